@@ -1,0 +1,19 @@
+// What the effect board and the playlist panel need of the one player.
+#pragma once
+
+#include "platform/text.h"
+
+namespace ravelko {
+
+// Calls come from the GUI thread only.
+class ClipPlayer {
+ public:
+  virtual ~ClipPlayer() = default;
+  // Silences the current clip, then starts the clip at path (GBK Text) once.
+  // An empty path plays nothing. Returns once the clip has started.
+  virtual void play(const Text& path) = 0;
+  // Pauses the current clip at once; does nothing when none is playing.
+  virtual void pause() = 0;
+};
+
+}  // namespace ravelko

@@ -1,0 +1,24 @@
+// Whole-file reading and writing.
+#pragma once
+
+#include <string>
+
+#include "platform/text.h"
+
+namespace ravelko {
+
+// Every byte of the file; an absent or unreadable file gives no bytes.
+ByteSet readWholeFile(const std::string& path);
+
+// Replaces the file's content with bytes so that a crash or a full disk at any
+// moment leaves either the old content or the new one: the bytes go to a
+// temporary file in the same folder, are flushed to disk, and the temporary
+// file is renamed over the target. Returns false (and changes nothing) when
+// any step fails.
+bool replaceFileAtomically(const std::string& path, const ByteSet& bytes);
+
+// Creates a new file exclusively and writes the bytes in one piece. Returns
+// false when the file exists or cannot be created or written.
+bool createFileWith(const std::string& path, const ByteSet& bytes);
+
+}  // namespace ravelko

@@ -1,0 +1,36 @@
+#include "platform/run_directory.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/encoding.h"
+
+namespace ravelko {
+namespace {
+
+std::string executableFolder() {
+  std::string buffer(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0) return {};
+  buffer.resize(static_cast<size_t>(n));
+  size_t slash = buffer.rfind('/');
+  return slash == std::string::npos ? std::string() : buffer.substr(0, slash);
+}
+
+}  // namespace
+
+Text runDirectory() { return textFromUtf8(executableFolder()); }
+
+std::string runDirectoryPath() {
+  std::string folder = executableFolder();
+  return folder.empty() ? std::string("/") : folder;
+}
+
+void enterRunDirectory() {
+  // The result is not examined: a failed chdir leaves the caller's folder,
+  // and every clip path is absolute anyway.
+  [[maybe_unused]] int rc = chdir(runDirectoryPath().c_str());
+}
+
+}  // namespace ravelko

@@ -1,0 +1,18 @@
+// RunDirectory: the folder of the program's executable.
+#pragma once
+
+#include "platform/text.h"
+
+namespace ravelko {
+
+// The executable's folder as Text, with no trailing separator; empty for a
+// program that lies in "/". Read afresh from /proc/self/exe on every call.
+Text runDirectory();
+
+// The same folder as a UTF-8 path for the file system ("/" for the root).
+std::string runDirectoryPath();
+
+// Makes RunDirectory the process's current directory, whatever it was.
+void enterRunDirectory();
+
+}  // namespace ravelko
