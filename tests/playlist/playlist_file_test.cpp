@@ -1,0 +1,305 @@
+// PlaylistFile against real files in a temporary folder, byte for byte.
+#include "playlist/playlist_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace ravelko {
+namespace {
+
+using namespace std::string_literals;
+using testing::gbk;
+using testing::readFile;
+using testing::shown;
+using testing::TempFolder;
+using testing::writeFile;
+
+// A file with the given bytes, or none at all.
+using FileBytes = std::optional<std::string>;
+
+std::string shownFile(const FileBytes& bytes) { return bytes ? shown(*bytes) : "(no file)"; }
+
+std::vector<std::string> shownNames(const std::vector<Text>& names) {
+  std::vector<std::string> out;
+  for (const Text& name : names) out.push_back(shown(name));
+  return out;
+}
+
+class PlaylistFileTest : public ::testing::Test {
+ protected:
+  // A fresh playlist file holding initial (or missing).
+  PlaylistFile withFile(const FileBytes& initial) {
+    std::string path = folder_ / "music.ini";
+    std::filesystem::remove(path);
+    if (initial) writeFile(path, *initial);
+    return PlaylistFile(path);
+  }
+  FileBytes fileNow() { return readFile(folder_ / "music.ini"); }
+  ino_t inodeNow() {
+    struct stat st {};
+    return stat((folder_ / "music.ini").c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+
+  TempFolder folder_;
+};
+
+const std::string kHeader = gbk("[音乐]\r\n");
+
+TEST(NameFromPath, TakesTheTextBetweenTheLastSlashAndTheLastDot) {
+  const struct {
+    Text path, name;
+  } cases[] = {
+      {"/music/Song.mp3", "Song"},
+      {"/music/Live.Set.mp3", "Live.Set"},
+      {"/home/u/Old.Files/Track", "Old"},
+      {"/a.b/c.d/e", "c"},
+      {"/music/Track", ""},
+      {"/music/.mp3", ""},
+      {"Song.mp3", "Song"},
+      {".mp3", ""},
+      {"", ""},
+      {gbk("/音乐/歌曲.MP3"), gbk("歌曲")},
+      {gbk("/音乐/한🎵.mp3"), gbk("한🎵")},
+      // 嘰 is 0x87 0x5C: its second byte is a backslash, an ordinary byte here.
+      {gbk("/music/嘰.mp3"), gbk("嘰")},
+      {"/music/a\\b.mp3", "a\\b"},
+      // A stray lead byte takes the '/' after it into one character.
+      {"/m/\x87/x.mp3", "\x87/x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("path " + shown(c.path));
+    EXPECT_EQ(shown(PlaylistFile::nameFromPath(c.path)), shown(c.name));
+  }
+}
+
+TEST_F(PlaylistFileTest, LoadNamesListsFirstPiecesOfLinesThatSplitAtEquals) {
+  const struct {
+    FileBytes file;
+    std::vector<Text> names, exactPairNames;
+  } cases[] = {
+      {std::nullopt, {}, {}},
+      {"", {}, {}},
+      {kHeader, {}, {}},
+      {kHeader + "A=/m/A.mp3\r\nB=/m/B.mp3\r\n", {"A", "B"}, {"A", "B"}},
+      {kHeader + "A=\r\nB=/m/B.mp3\r\n", {"B"}, {"B"}},
+      {kHeader + "A=/m/x=y/A.mp3\r\nB=/m/B.mp3\r\n", {"A", "B"}, {"B"}},
+      {kHeader + "=/m/A.mp3\r\n", {""}, {""}},
+      {gbk("[其他]\r\nX=1\r\n;comment\r\n;c=2\r\n"), {"X", ";c"}, {"X", ";c"}},
+      {kHeader + "A=1\nB=2\r\nC=3\r\n", {"A", "C"}, {"C"}},
+      {kHeader + "A=1\r\n\0B=2\r\n"s, {"A"}, {"A"}},
+      {kHeader + "A=1\r\nB=2", {"A", "B"}, {"A", "B"}},
+      {kHeader + "A=1\r\nA=1\r\n", {"A", "A"}, {"A", "A"}},
+      {kHeader + gbk("歌=/音乐/歌.mp3\r\n"), {gbk("歌")}, {gbk("歌")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("file " + shownFile(c.file));
+    PlaylistFile playlist = withFile(c.file);
+    EXPECT_EQ(shownNames(playlist.loadNames()), shownNames(c.names));
+    EXPECT_EQ(shownNames(playlist.loadNames(true)), shownNames(c.exactPairNames));
+  }
+}
+
+TEST_F(PlaylistFileTest, AddWritesOneLinePerNameWhateverItsCase) {
+  const struct {
+    FileBytes file;
+    Text name, path;
+    FileBytes expected;
+  } cases[] = {
+      {std::nullopt, "Song", "/m/Song.mp3", kHeader + "Song=/m/Song.mp3\r\n"},
+      {"", "Song", "/m/Song.mp3", kHeader + "Song=/m/Song.mp3\r\n"},
+      {kHeader, "Song", "/m/Song.mp3", kHeader + "Song=/m/Song.mp3\r\n"},
+      {kHeader + "A=/a.mp3\r\n", "Song", "/s.mp3", kHeader + "A=/a.mp3\r\nSong=/s.mp3\r\n"},
+      {kHeader + "A=/a.mp3", "Song", "/s.mp3", kHeader + "A=/a.mp3\r\nSong=/s.mp3\r\n"},
+      {kHeader + "song=/old.mp3\r\nB=/b.mp3\r\n", "SONG", "/new.mp3",
+       kHeader + "SONG=/new.mp3\r\nB=/b.mp3\r\n"},
+      {kHeader + "A=/a.mp3\r\n\r\n" + gbk("[其他]\r\n;x\r\n"), "B", "/b.mp3",
+       kHeader + "A=/a.mp3\r\nB=/b.mp3\r\n\r\n" + gbk("[其他]\r\n;x\r\n")},
+      {gbk("[其他]\r\nA=1\r\n"), "A", "/a.mp3", gbk("[其他]\r\nA=1\r\n") + kHeader + "A=/a.mp3\r\n"},
+      {kHeader, "A", "/m/x=y/A.mp3", kHeader + "A=/m/x=y/A.mp3\r\n"},
+      {kHeader, gbk("歌"), gbk("/音乐/歌.mp3"), kHeader + gbk("歌=/音乐/歌.mp3\r\n")},
+      {kHeader + "A=1\r\n\0tail"s, "B", "2", kHeader + "A=1\r\nB=2\r\n\0tail"s},
+      // Nothing could ever look up or remove a blank name, so none is stored.
+      {std::nullopt, "", "/m/.mp3", std::nullopt},
+      {kHeader, " \t", "/m/ \t.mp3", kHeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("file " + shownFile(c.file) + " add " + shown(c.name) + "=" + shown(c.path));
+    withFile(c.file).add(c.name, c.path);
+    EXPECT_EQ(shownFile(fileNow()), shownFile(c.expected));
+  }
+}
+
+TEST_F(PlaylistFileTest, PathOfFindsTheNameIgnoringCaseAndLeadingBlanks) {
+  const std::string longPath(10300, 'a');
+  const std::string fitting(10239, 'b');
+  const struct {
+    FileBytes file;
+    Text name, path;
+  } cases[] = {
+      {std::nullopt, "Song", ""},
+      {kHeader + "Song=/s.mp3\r\n", "Song", "/s.mp3"},
+      {kHeader + "Song=/s.mp3\r\n", "sONG", "/s.mp3"},
+      {kHeader + "SONG=/s.mp3\r\n", " \t\x01Song", "/s.mp3"},
+      {kHeader + "Song=/s.mp3\r\n", "Other", ""},
+      {kHeader + "Song=/s.mp3\r\n", "", ""},
+      {kHeader + "=/s.mp3\r\n", " \x1F", ""},
+      {kHeader + "A=/m/x=y/A.mp3\r\n", "A", "/m/x=y/A.mp3"},
+      {kHeader + "A=/a.mp3\r\nA=/b.mp3\r\n", "a", "/a.mp3"},
+      {gbk("[其他]\r\nA=/a.mp3\r\n"), "A", ""},
+      {kHeader + "A=/a.mp3\r\n\0B=/b.mp3\r\n"s, "B", ""},
+      {kHeader + gbk("歌=/音乐/歌.mp3\r\n"), gbk("歌"), gbk("/音乐/歌.mp3")},
+      {kHeader + "A=" + longPath + "\r\n", "A", longPath.substr(0, 10239)},
+      {kHeader + "A=" + fitting + "\r\n", "A", fitting},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("file " + shownFile(c.file).substr(0, 200) + " name " + shown(c.name));
+    EXPECT_EQ(shown(withFile(c.file).pathOf(c.name)), shown(c.path));
+  }
+}
+
+TEST_F(PlaylistFileTest, RemoveDeletesEveryExactLineAndRewritesTheFile) {
+  const struct {
+    FileBytes file;
+    Text name;
+    FileBytes expected;
+  } cases[] = {
+      {kHeader + "A=/a.mp3\r\nB=/b.mp3\r\n", "A", kHeader + "B=/b.mp3\r\n"},
+      {kHeader + "A=/a.mp3\r\nA=/a.mp3\r\n", "A", kHeader},
+      {kHeader + "A=/m/x=y/A.mp3\r\n", "A", kHeader},
+      {gbk("[其他]\r\nA=/a.mp3\r\n") + kHeader + "A=/a.mp3\r\n", "A", gbk("[其他]\r\n") + kHeader},
+      // Found by the look-up, yet the line differs in letter case: kept.
+      {kHeader + "song=/s.mp3\r\n", "Song", kHeader + "song=/s.mp3\r\n"},
+      {kHeader + "A=/a.mp3", "A", kHeader + "A=/a.mp3"},
+      {kHeader + "A=/a.mp3\r\n", "B", kHeader + "A=/a.mp3\r\n"},
+      // No stored path: the line to delete is "A=" CR LF.
+      {kHeader + "A=\r\nB=/b.mp3\r\n", "A", kHeader + "B=/b.mp3\r\n"},
+      {kHeader + "A=/a.mp3\r\n\0A=/a.mp3\r\n"s, "A", kHeader + "\0A=/a.mp3\r\n"s},
+      {kHeader + gbk("歌=/音乐/歌.mp3\r\nB=/b.mp3\r\n"), gbk("歌"), kHeader + "B=/b.mp3\r\n"},
+      {std::nullopt, "A", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("file " + shownFile(c.file) + " remove " + shown(c.name));
+    withFile(c.file).remove(c.name);
+    EXPECT_EQ(shownFile(fileNow()), shownFile(c.expected));
+  }
+}
+
+TEST_F(PlaylistFileTest, RemoveWithAnEmptyNameLeavesTheFileUntouched) {
+  withFile(std::nullopt).remove("");
+  EXPECT_EQ(fileNow(), std::nullopt);
+
+  const std::string bytes = kHeader + "=/a.mp3\r\n";
+  PlaylistFile playlist = withFile(bytes);
+  ino_t before = inodeNow();
+  playlist.remove("");
+  EXPECT_EQ(fileNow(), bytes);
+  EXPECT_EQ(inodeNow(), before) << "the file was rewritten";
+}
+
+TEST_F(PlaylistFileTest, EntriesRoundTripAndSurviveANewInstance) {
+  const Text korean = gbk("/음악/한🎵.mp3");
+  PlaylistFile(folder_ / "music.ini").add(PlaylistFile::nameFromPath(korean), korean);
+  PlaylistFile(folder_ / "music.ini").add("B", "/b.mp3");
+  PlaylistFile later(folder_ / "music.ini");
+  EXPECT_EQ(later.loadNames(true), (std::vector<Text>{gbk("한🎵"), "B"}));
+  EXPECT_EQ(later.pathOf(gbk("한🎵")), korean);
+  later.remove(gbk("한🎵"));
+  EXPECT_EQ(later.loadNames(true), std::vector<Text>{"B"});
+}
+
+TEST(PlaylistFileFolders, WritesMakeTheMissingFolders) {
+  TempFolder folder;
+  PlaylistFile(folder / "a/b/music.ini").add("A", "/a.mp3");
+  EXPECT_EQ(readFile(folder / "a/b/music.ini"), kHeader + "A=/a.mp3\r\n");
+  PlaylistFile(folder / "c/music.ini").remove("A");
+  EXPECT_EQ(readFile(folder / "c/music.ini"), "");
+  struct stat st {};
+  ASSERT_EQ(stat((folder / "a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(PlaylistFileFolders, AFailedWriteChangesNothingAndIsNotReported) {
+  TempFolder folder;
+  writeFile(folder / "plain", "not a folder");
+  PlaylistFile blocked(folder / "plain/music.ini");
+  blocked.add("A", "/a.mp3");
+  blocked.remove("A");
+  EXPECT_EQ(readFile(folder / "plain"), "not a folder");
+  EXPECT_TRUE(blocked.loadNames().empty());
+}
+
+TEST(PlaylistFileFolders, AFileThatCannotBeReadIsNeverReplaced) {
+  TempFolder folder;
+  std::string path = folder / "music.ini";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  PlaylistFile playlist(path);
+  playlist.add("A", "/a.mp3");
+  playlist.remove("A");
+  EXPECT_TRUE(playlist.loadNames().empty());
+  EXPECT_EQ(playlist.pathOf("A"), "");
+  struct stat st {};
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(PlaylistFileFolders, AWriteKeepsASymbolicLinkAndTheFileMode) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "kept");
+  writeFile(folder / "kept/real.ini", kHeader);
+  ASSERT_EQ(chmod((folder / "kept/real.ini").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder / "kept/real.ini", folder / "music.ini");
+
+  PlaylistFile playlist(folder / "music.ini");
+  playlist.add("A", "/a.mp3");
+  playlist.remove("B");
+
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "music.ini"));
+  EXPECT_EQ(readFile(folder / "kept/real.ini"), kHeader + "A=/a.mp3\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat((folder / "kept/real.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Sets an environment variable for one scope, or unsets it for nullptr.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PlaylistFileDefaultPath, FollowsTheXdgConfigHome) {
+  const struct {
+    const char* configHome;
+    const char* home;
+    std::string path;
+  } cases[] = {
+      {"/x/cfg", "/h", "/x/cfg/ravelko/music.ini"},
+      {nullptr, "/h", "/h/.config/ravelko/music.ini"},
+      {"", "/h", "/h/.config/ravelko/music.ini"},
+      {"relative/cfg", "/h", "/h/.config/ravelko/music.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.configHome ? c.configHome : "(unset)") +
+                 " HOME=" + c.home);
+    ScopedEnv config("XDG_CONFIG_HOME", c.configHome);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(PlaylistFile::defaultPath(), c.path);
+  }
+}
+
+}  // namespace
+}  // namespace ravelko
