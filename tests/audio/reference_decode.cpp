@@ -1,0 +1,46 @@
+#include "tests/audio/reference_decode.h"
+
+#include <mpg123.h>
+
+namespace ravelko::testing {
+
+Decoded referenceDecode(const std::string& file) {
+  Decoded out;
+  mpg123_init();
+  mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+  if (handle == nullptr) return out;
+  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  mpg123_format_none(handle);
+  const long* rates = nullptr;
+  std::size_t count = 0;
+  mpg123_rates(&rates, &count);
+  for (std::size_t i = 0; i < count; ++i) {
+    mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  }
+  if (mpg123_open(handle, file.c_str()) == MPG123_OK) {
+    unsigned char buffer[16384];
+    for (;;) {
+      std::size_t done = 0;
+      const int status = mpg123_read(handle, buffer, sizeof buffer, &done);
+      const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
+      out.samples.insert(out.samples.end(), samples, samples + done / 2);
+      if (status == MPG123_NEW_FORMAT) {
+        long rate = 0;
+        int encoding = 0;
+        mpg123_getformat(handle, &rate, &out.channels, &encoding);
+        out.rate = static_cast<int>(rate);
+      } else if (status != MPG123_OK) {
+        break;
+      }
+    }
+    mpg123_close(handle);
+  }
+  mpg123_delete(handle);
+  return out;
+}
+
+std::string fixture(const std::string& name) {
+  return std::string(RAVELKO_AUDIO_FIXTURES) + "/" + name;
+}
+
+}  // namespace ravelko::testing

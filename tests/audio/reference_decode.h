@@ -1,0 +1,22 @@
+// libmpg123's own decode of a whole file, read by the library itself: the
+// yardstick the player's output is compared with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ravelko::testing {
+
+struct Decoded {
+  int rate = 0;
+  int channels = 0;
+  std::vector<std::int16_t> samples;  // interleaved
+};
+
+Decoded referenceDecode(const std::string& file);
+
+// The fixture folder's path for a fixture's file name.
+std::string fixture(const std::string& name);
+
+}  // namespace ravelko::testing
