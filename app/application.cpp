@@ -1,0 +1,34 @@
+#include "app/application.h"
+
+#include "app/main_window_loader.h"
+#include "effects/effect_board.h"
+#include "links/link_controls.h"
+#include "platform/external_libraries.h"
+#include "skin/skin_installer.h"
+
+namespace ravelko {
+namespace {
+constexpr int kProgramSkin = 10;
+}  // namespace
+
+void Application::start() {
+  window_ = loadMainWindow();
+  chooser_ = std::make_unique<DialogFileChooser>(window_.get());
+  panel_ = std::make_unique<PlaylistPanel>(*window_, playlist_, player_, *chooser_);
+  bindEffectBoard(*window_, player_);
+  bindLinkControls(*window_, links_);
+  onCreated();
+  window_->showCentred();
+}
+
+void Application::onCreated() {
+  SkinInstaller().installAndApply(kProgramSkin);
+  panel_->fillAtStartup();
+}
+
+void Application::finish() {
+  releaseExternalLibraries();
+  player_.removeCurrent();
+}
+
+}  // namespace ravelko

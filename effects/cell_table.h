@@ -1,0 +1,22 @@
+// The effect board's 49 cells: which button does what.
+#pragma once
+
+#include <array>
+
+namespace ravelko {
+
+enum class CellAction { Clip, Pause, PinOn, PinOff };
+
+struct EffectCell {
+  int row;              // 1..7 from the top
+  int column;           // 1..7 from the left
+  const char* control;  // button name in the window description (UTF-8)
+  const char* caption;  // UTF-8
+  CellAction action;
+  const char* clip;     // for Clip: "/file.mp3", joined to RunDirectory as is
+};
+
+// In grid order: row by row, left to right.
+const std::array<EffectCell, 49>& effectCells();
+
+}  // namespace ravelko

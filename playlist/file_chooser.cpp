@@ -1,0 +1,27 @@
+#include "playlist/file_chooser.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/encoding.h"
+
+namespace ravelko {
+
+std::optional<Text> DialogFileChooser::choose() {
+  QFileDialog dialog(owner_);
+  dialog.setObjectName(QStringLiteral("通用对话框1"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("MP3/WAV (*.mp3 *.wav)")});
+  if (!lastChosen_.empty()) {
+    dialog.selectFile(QString::fromStdString(utf8FromText(lastChosen_)));
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  lastChosen_ = textFromUtf8(chosen.first().toStdString());
+  return lastChosen_;
+}
+
+}  // namespace ravelko

@@ -1,0 +1,33 @@
+// The open-file dialog through which the host picks a playlist file.
+#pragma once
+
+#include <optional>
+
+#include "platform/text.h"
+
+class QWidget;
+
+namespace ravelko {
+
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+  // Shows the dialog modally, opening on the file chosen last. The full path
+  // of the chosen file, or nothing when the host cancelled.
+  virtual std::optional<Text> choose() = 0;
+};
+
+// Qt's own dialog (so that it wears the program's skin): one file type
+// "MP3/WAV" (*.mp3 *.wav), existing files only, one file at a time. It
+// remembers the last confirmed choice until the program ends.
+class DialogFileChooser final : public FileChooser {
+ public:
+  explicit DialogFileChooser(QWidget* owner) : owner_(owner) {}
+  std::optional<Text> choose() override;
+
+ private:
+  QWidget* owner_;
+  Text lastChosen_;
+};
+
+}  // namespace ravelko

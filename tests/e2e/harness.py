@@ -1,0 +1,187 @@
+"""Drives the real program on the test session's X server and listens to the
+test session's sound server (see tools/test-session.sh)."""
+
+import array
+import math
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.environ.get("RAVELKO_PROGRAM", "")
+TITLE = "YY QT Ravelko"
+SINK_MONITOR = os.environ.get("RAVELKO_TEST_SINK", "ravelko_sink") + ".monitor"
+RATE = 44100
+
+
+def needs_session(test_case):
+    """Skips a test class when no test session or program is there."""
+    if not os.environ.get("DISPLAY") or not os.environ.get("PULSE_SERVER") or not PROGRAM:
+        return unittest.skip("needs tools/test-session.sh and RAVELKO_PROGRAM")(test_case)
+    return test_case
+
+
+def wait_for(predicate, timeout=10.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    return predicate()
+
+
+def run(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
+
+
+class RunningProgram:
+    """One started program: its process, its window and where it sits."""
+
+    def __init__(self, program_dir, args=(), cwd=None, env=None):
+        self.program_dir = program_dir
+        self.process = subprocess.Popen(
+            [os.path.join(program_dir, "ravelko"), *args],
+            cwd=cwd or tempfile.gettempdir(),
+            env=env or os.environ.copy(),
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+        )
+        self.window = None
+
+    def find_window(self, timeout=15.0):
+        def search():
+            out = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                 "--name", "^" + TITLE + "$"], capture_output=True, text=True).stdout.split()
+            return out[0] if out else None
+        self.window = wait_for(search, timeout)
+        if self.window:
+            # The window manager frames it a moment after it is mapped.
+            wait_for(lambda: self.frame_extents() is not None, 5)
+            time.sleep(0.3)
+        return self.window
+
+    def frame_extents(self):
+        out = run("xprop", "-id", self.window, "_NET_FRAME_EXTENTS", check=False)
+        if "=" not in out:
+            return None
+        return [int(v) for v in out.split("=", 1)[1].split(",")]
+
+    def client_geometry(self):
+        out = run("xwininfo", "-id", self.window)
+        values = {}
+        for line in out.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    values[key] = int(line.split(":")[1])
+        return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+                values["Width"], values["Height"])
+
+    def outer_geometry(self):
+        left, right, top, bottom = self.frame_extents()
+        x, y, w, h = self.client_geometry()
+        return (x - left, y - top, w + left + right, h + top + bottom)
+
+    def click(self, x, y, button=1):
+        """A real click at a point of the window's client area."""
+        cx, cy, _, _ = self.client_geometry()
+        run("xdotool", "mousemove", "--sync", str(cx + x), str(cy + y))
+        run("xdotool", "click", str(button))
+
+    def press_keys(self, *keys):
+        run("xdotool", "windowactivate", "--sync", self.window, check=False)
+        run("xdotool", "key", "--window", self.window, *keys)
+
+    def wait(self, timeout=10.0):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        for stream in (self.process.stdout, self.process.stderr):
+            stream.close()
+
+
+def copy_program(destination):
+    """A private copy of the program folder, so that a test may add, remove
+    or protect files in it."""
+    shutil.copytree(os.path.dirname(PROGRAM), destination, symlinks=True)
+    return destination
+
+
+class Recorder:
+    """Records the null sink's monitor as signed 16-bit stereo at 44.1 kHz."""
+
+    def __init__(self):
+        self.file = tempfile.NamedTemporaryFile(suffix=".raw", delete=False)
+        self.process = subprocess.Popen(
+            ["parec", "-d", SINK_MONITOR, "--raw", "--format=s16le", "--rate=%d" % RATE,
+             "--channels=2", "--latency-msec=10"], stdout=self.file)
+        time.sleep(0.3)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.file.close()
+        data = array.array("h")
+        with open(self.file.name, "rb") as f:
+            data.frombytes(f.read())
+        os.unlink(self.file.name)
+        return mono(data)
+
+
+def mono(stereo):
+    return [(stereo[i] + stereo[i + 1]) / 2 for i in range(0, len(stereo) - 1, 2)]
+
+
+def decode(path):
+    """The clip decoded by the mpg123 program, as mono samples at 44.1 kHz."""
+    raw = subprocess.run(["mpg123", "-q", "-s", "-e", "s16", "-r", str(RATE), "--stereo", path],
+                         check=True, capture_output=True).stdout
+    data = array.array("h")
+    data.frombytes(raw[: len(raw) - len(raw) % 2])
+    return mono(data)
+
+
+def envelope(samples, window=441):
+    """RMS per 10 ms."""
+    out = []
+    for i in range(0, len(samples) - window + 1, window):
+        chunk = samples[i:i + window]
+        out.append(math.sqrt(sum(s * s for s in chunk) / window))
+    return out
+
+
+def first_sound(samples, threshold=300):
+    for i, s in enumerate(samples):
+        if abs(s) > threshold:
+            return i
+    return None
+
+
+def envelope_match(heard, clip):
+    """Best normalised correlation of the clip's envelope within what was
+    heard, over every offset."""
+    h, c = envelope(heard), envelope(clip)
+    if not h or not c or len(h) < len(c) // 2:
+        return 0.0
+    best = 0.0
+    n = min(len(c), len(h))
+    c = c[:n]
+    cm = sum(c) / n
+    cdev = math.sqrt(sum((v - cm) ** 2 for v in c)) or 1.0
+    for offset in range(0, max(1, len(h) - n + 1)):
+        seg = h[offset:offset + n]
+        sm = sum(seg) / n
+        sdev = math.sqrt(sum((v - sm) ** 2 for v in seg)) or 1.0
+        corr = sum((a - sm) * (b - cm) for a, b in zip(seg, c)) / (sdev * cdev)
+        best = max(best, corr)
+    return best
