@@ -17,8 +17,8 @@ std::string homeFolder() {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr) {
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_dir != nullptr) {
     return found->pw_dir;
   }
   // No home at all: the current folder (RunDirectory after start-up) is the
@@ -36,8 +36,8 @@ bool isFolder(const std::string& path) {
 std::string appDataFolder() {
   // The XDG rules say a relative value is invalid and is to be ignored.
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base = config != nullptr && config[0] == '/' ? std::string(config)
-                                                             : homeFolder() + "/.config";
+  std::string base =
+      config != nullptr && config[0] == '/' ? std::string(config) : homeFolder() + "/.config";
   return base + "/ravelko";
 }
 

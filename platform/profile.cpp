@@ -53,9 +53,7 @@ std::string eraseEvery(std::string_view text, std::string_view piece) {
   return kept;
 }
 
-std::string_view upToFirstZero(std::string_view bytes) {
-  return bytes.substr(0, bytes.find('\0'));
-}
+std::string_view upToFirstZero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 namespace {
 
@@ -106,9 +104,9 @@ std::optional<std::string_view> sectionNameOf(std::string_view line) {
 // Where a key stands, or would go, in a profile text.
 struct Place {
   bool sectionFound = false;
-  std::size_t insertAt = 0;            // after the section's last non-blank line
-  bool insertAfterOpenLine = false;    // that line has no CR LF of its own
-  bool textEndsOpen = false;           // the text's last line has no CR LF
+  std::size_t insertAt = 0;          // after the section's last non-blank line
+  bool insertAfterOpenLine = false;  // that line has no CR LF of its own
+  bool textEndsOpen = false;         // the text's last line has no CR LF
   std::optional<std::size_t> entryBegin, entryEnd, valueBegin;
 };
 
@@ -158,8 +156,8 @@ Text cutToBuffer(std::string_view value, std::size_t bufferSize) {
 
 }  // namespace
 
-std::string withProfileString(std::string_view file, std::string_view section,
-                              std::string_view key, std::string_view value) {
+std::string withProfileString(std::string_view file, std::string_view section, std::string_view key,
+                              std::string_view value) {
   if (trimmed(section).empty() || trimmed(key).empty()) return std::string(file);
   std::string_view text = upToFirstZero(file);
   std::string_view rest = file.substr(text.size());
@@ -168,7 +166,9 @@ std::string withProfileString(std::string_view file, std::string_view section,
 
   std::string out;
   if (place.entryBegin) {
-    out.append(text.substr(0, *place.entryBegin)).append(entry).append(text.substr(*place.entryEnd));
+    out.append(text.substr(0, *place.entryBegin))
+        .append(entry)
+        .append(text.substr(*place.entryEnd));
   } else if (place.sectionFound) {
     out.append(text.substr(0, place.insertAt));
     if (place.insertAfterOpenLine) out.append(kLineEnd);

@@ -65,8 +65,8 @@ std::string_view upToFirstZero(std::string_view bytes);
 // lines that separate it from the next section stay below it; a missing
 // section is appended at the end of the text with its header. Every other
 // byte is kept. Returns the file unchanged when section or key is blank.
-std::string withProfileString(std::string_view file, std::string_view section,
-                              std::string_view key, std::string_view value);
+std::string withProfileString(std::string_view file, std::string_view section, std::string_view key,
+                              std::string_view value);
 
 // The value of key in section of file, or fallback when there is none or key
 // or section is blank; cut to bufferSize - 1 bytes as if copied into a

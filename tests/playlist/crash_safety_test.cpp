@@ -102,8 +102,8 @@ TEST(PlaylistCrashSafety, AKilledWriterLeavesTheOldOrTheNewPlaylistWhole) {
       ++sawNew;
     } else {
       FAIL() << "after kill " << i << " music.ini holds "
-             << (now ? std::to_string(now->size()) + " bytes" : "nothing")
-             << ", neither the old " << oldBytes.size() << " nor the new " << newBytes.size();
+             << (now ? std::to_string(now->size()) + " bytes" : "nothing") << ", neither the old "
+             << oldBytes.size() << " nor the new " << newBytes.size();
     }
     removeLeftovers(folder);
   }

@@ -1,9 +1,10 @@
 // The profile rules that music.ini relies on, on in-memory text.
+#include "platform/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/profile.h"
 #include "test_support.h"
 
 namespace ravelko {
@@ -25,7 +26,8 @@ TEST(WithProfileString, ReplacesOrAppendsAndKeepsEveryOtherByte) {
       {"[T]\r\nx=1", "S", "k", "v", "[T]\r\nx=1\r\n[S]\r\nk=v\r\n"},
       {"k=1\r\n", "S", "k", "v", "k=1\r\n[S]\r\nk=v\r\n"},
       {"[S]\r\na=1", "S", "k", "v", "[S]\r\na=1\r\nk=v\r\n"},
-      {"[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n", "S", "k", "v", "[S]\r\na=1\r\nk=v\r\n\r\n[T]\r\nb=2\r\n"},
+      {"[S]\r\na=1\r\n\r\n[T]\r\nb=2\r\n", "S", "k", "v",
+       "[S]\r\na=1\r\nk=v\r\n\r\n[T]\r\nb=2\r\n"},
       {"[S]\r\n;note\r\n", "S", "k", "v", "[S]\r\n;note\r\nk=v\r\n"},
       // Same key, any letter case: the line is rewritten as given, in place.
       {"[S]\r\nA=1\r\nK=old\r\nz=2\r\n", "S", "k", "v", "[S]\r\nA=1\r\nk=v\r\nz=2\r\n"},
@@ -50,7 +52,8 @@ TEST(WithProfileString, ReplacesOrAppendsAndKeepsEveryOtherByte) {
       {"[\x81\x5D]\r\n", "\x81\x5D", "k", "v", "[\x81\x5D]\r\nk=v\r\n"},
       {"[S]\r\n", "S", "k", "a=b", "[S]\r\nk=a=b\r\n"},
       {"[S]\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
-      {gbk("[音乐]\r\n歌=/a.mp3\r\n"), gbk("音乐"), gbk("歌"), "/b.mp3", gbk("[音乐]\r\n歌=/b.mp3\r\n")},
+      {gbk("[音乐]\r\n歌=/a.mp3\r\n"), gbk("音乐"), gbk("歌"), "/b.mp3",
+       gbk("[音乐]\r\n歌=/b.mp3\r\n")},
       // A blank section or key has no place to go.
       {"[S]\r\n", "S", " \t", "v", "[S]\r\n"},
       {"[S]\r\n", "", "k", "v", "[S]\r\n"},

@@ -54,17 +54,10 @@ struct FindCase {
 
 TEST(Find, MatchesOnlyWhereACharacterBegins) {
   const FindCase cases[] = {
-      {"", "/", npos, npos},
-      {"abc", "/", npos, npos},
-      {"/", "/", 0, 0},
-      {"a/b/c", "/", 1, 3},
-      {"a..b", ".", 1, 2},
-      {"a/\x87/", "/", 1, 1},
-      {"\x87/a", "/", npos, npos},
-      {"x.\x87.", ".", 1, 1},
-      {"\x87\x5C\\", "\\", 2, 2},
-      {"aaa", "aa", 0, 1},
-      {"abc", "", npos, npos},
+      {"", "/", npos, npos},       {"abc", "/", npos, npos}, {"/", "/", 0, 0},
+      {"a/b/c", "/", 1, 3},        {"a..b", ".", 1, 2},      {"a/\x87/", "/", 1, 1},
+      {"\x87/a", "/", npos, npos}, {"x.\x87.", ".", 1, 1},   {"\x87\x5C\\", "\\", 2, 2},
+      {"aaa", "aa", 0, 1},         {"abc", "", npos, npos},
   };
   for (const FindCase& c : cases) {
     SCOPED_TRACE("text " + shown(c.text) + " needle " + shown(c.needle));
@@ -94,7 +87,11 @@ TEST(EraseEvery, DropsEveryWholeMatchWithoutOverlap) {
       {"aaa", "aa", "a"},
       {"A=1\r\n", "a=1\r\n", "A=1\r\n"},
       // "a" here is the second byte of 0x87 0x61, not the start of a line.
-      {"x\x87" "a=1\r\n", "a=1\r\n", "x\x87" "a=1\r\n"},
+      {"x\x87"
+       "a=1\r\n",
+       "a=1\r\n",
+       "x\x87"
+       "a=1\r\n"},
   };
   for (const EraseCase& c : cases) {
     SCOPED_TRACE("text " + shown(c.text) + " piece " + shown(c.piece));

@@ -26,11 +26,16 @@ inline std::string shown(std::string_view bytes) {
   std::string out = "\"";
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '"' || c == '\\') out += std::string("\\") + c;
-    else if (b >= 0x20 && b < 0x7F) out += c;
-    else out += std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else if (b >= 0x20 && b < 0x7F)
+      out += c;
+    else
+      out += std::string("\\x") + kHex[b >> 4] + kHex[b & 15];
   }
   return out + "\"";
 }
