@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds and runs every test: installs what is missing, builds with warnings
+# as errors and runs the whole suite inside a private X server and sound
+# server, then again built with AddressSanitizer + UndefinedBehaviorSanitizer,
+# then the audio tests built with ThreadSanitizer.
+#
+#   tools/run-tests.sh            everything
+#   tools/run-tests.sh --quick    the plain build only
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+quick=false
+[ "${1:-}" = "--quick" ] && quick=true
+
+tools/setup.sh build run test
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=xcb
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+build_and_test() {  # folder, ctest label regex or "", targets or "", cmake options...
+  local dir=$1 labels=$2 targets=$3
+  shift 3
+  echo "=== $dir: configure and build"
+  cmake -S . -B "$dir" -G Ninja -DRAVELKO_WERROR=ON "$@" >/dev/null
+  local chosen=()
+  [ -n "$targets" ] && chosen=(--target $targets)
+  cmake --build "$dir" -j "$jobs" "${chosen[@]}"
+  echo "=== $dir: test"
+  local selection=()
+  [ -n "$labels" ] && selection=(-L "$labels")
+  tools/test-session.sh -- ctest --test-dir "$dir" --output-on-failure "${selection[@]}"
+}
+
+build_and_test build-ci "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+$quick && exit 0
+build_and_test build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=address,undefined \
+  -DRAVELKO_BENCH=OFF
+build_and_test build-tsan "audio|sound" "audio_tests audio_sound_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \
+  -DRAVELKO_BENCH=OFF
