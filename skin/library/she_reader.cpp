@@ -104,7 +104,7 @@ std::uint32_t readU32At(const std::uint8_t* p) {
 }  // namespace
 
 int readSkin(const std::uint8_t* data, std::size_t size, Skin& skin) {
-  if (data == nullptr) return SKINH_E_ARGUMENT;
+  if (data == nullptr && size != 0) return SKINH_E_ARGUMENT;
   if (size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0) {
     return size < sizeof kMagic ? SKINH_E_TRUNCATED : SKINH_E_MAGIC;
   }

@@ -214,6 +214,22 @@ Skin derive(const Theme& theme) {
   return skin;
 }
 
+// Throws when value is not of the theme key's kind, so that the error can
+// name its line.
+void checkThemeValue(const std::string& key, const std::string& value) {
+  if (key == "window") {
+    parseFill(value);
+  } else if (key == "radius" || key == "border") {
+    parseLength(value);
+  } else if (key == "font") {
+    parseFont(value);
+  } else if (key == "style") {
+    face(value, Colour{});
+  } else {
+    parseColour(value);
+  }
+}
+
 }  // namespace
 
 Skin skinFromDescription(const std::string& text) {
@@ -232,6 +248,7 @@ Skin skinFromDescription(const std::string& text) {
       const std::string key = trim(line.substr(0, equals));
       const std::string value = trim(line.substr(equals + 1));
       if (std::find(std::begin(kThemeKeys), std::end(kThemeKeys), key) != std::end(kThemeKeys)) {
+        checkThemeValue(key, value);
         theme.keys[key] = value;
       } else if (const she::PropertyInfo* info = she::findPropertyByName(key)) {
         overrides.emplace_back(info, value);

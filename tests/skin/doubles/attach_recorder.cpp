@@ -1,0 +1,24 @@
+// A stand-in SkinH_EL.dll that records its calls instead of skinning.
+#include "tests/skin/doubles/attach_record.h"
+
+namespace {
+AttachRecord record;
+}
+
+extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(
+    const unsigned char* data, int size, const char* text, int reserved1, int reserved2,
+    int reserved3) {
+  ++record.calls;
+  record.data = data;
+  record.size = size;
+  record.bytes.assign(data, data == nullptr || size <= 0 ? data : data + size);
+  record.text = text == nullptr ? "(null)" : text;
+  record.reserved[0] = reserved1;
+  record.reserved[1] = reserved2;
+  record.reserved[2] = reserved3;
+  return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) const AttachRecord* recordedAttach() {
+  return &record;
+}

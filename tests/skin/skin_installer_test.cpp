@@ -1,0 +1,269 @@
+#include "skin/skin_installer.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/encoding.h"
+#include "platform/external_libraries.h"
+#include "platform/file_io.h"
+#include "skin/skin_catalogue.h"
+#include "tests/skin/skin_test_folder.h"
+
+namespace ravelko {
+namespace {
+
+using testing_support::isMapped;
+using testing_support::recordOfLoaded;
+using testing_support::ScratchFolder;
+
+const Text kMissingExport =
+    textFromUtf8("无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”");
+
+class SkinInstallerTest : public testing::Test {
+ protected:
+  void TearDown() override { releaseExternalLibraries(); }
+
+  SkinInstaller installerIn(const std::string& folder) {
+    return SkinInstaller([folder] { return textFromUtf8(folder); },
+                         [this](const Text& message) { fatalMessages_.push_back(message); });
+  }
+
+  ByteSet image() const {
+    std::span<const std::uint8_t> bytes = skinLibraryImage();
+    return ByteSet(bytes.begin(), bytes.end());
+  }
+
+  std::vector<Text> fatalMessages_;
+};
+
+TEST_F(SkinInstallerTest, FirstDeployWritesTheCarriedImageByteForByte) {
+  ScratchFolder folder;
+  installerIn(folder.path()).deployLibrary();
+  ByteSet written = readWholeFile(folder.library());
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written, image());
+  // It is the library itself, ready to load.
+  EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "\x7f" "ELF");
+}
+
+TEST_F(SkinInstallerTest, DeployIntoAFolderThatCannotBeWrittenIsSilent) {
+  ScratchFolder folder;
+  std::string missing = folder.path() + "/no/such/folder";
+  installerIn(missing).deployLibrary();
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_TRUE(fatalMessages_.empty());
+}
+
+struct EntryState {
+  bool exists = false;
+  mode_t mode = 0;
+  off_t size = 0;
+  timespec modified{};
+  ByteSet content;
+};
+
+EntryState stateOf(const std::string& path) {
+  EntryState state;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return state;
+  state.exists = true;
+  state.mode = st.st_mode;
+  state.size = st.st_size;
+  state.modified = st.st_mtim;
+  state.content = readWholeFile(path);
+  return state;
+}
+
+void setOldTime(const std::string& path) {
+  // A time far in the past, so a rewrite cannot hide within the clock's grain.
+  const timespec times[2] = {{946684800, 0}, {946684800, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+struct ExistingEntry {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+};
+
+class SkinInstallerKeeps : public SkinInstallerTest,
+                           public testing::WithParamInterface<ExistingEntry> {};
+
+TEST_P(SkinInstallerKeeps, AnEntryOfTheLibrarysName) {
+  ScratchFolder folder;
+  GetParam().make(folder.library());
+  setOldTime(folder.library());
+  EntryState before = stateOf(folder.library());
+  ASSERT_TRUE(before.exists);
+
+  installerIn(folder.path()).deployLibrary();
+
+  EntryState after = stateOf(folder.library());
+  EXPECT_EQ(after.mode, before.mode);
+  EXPECT_EQ(after.size, before.size);
+  EXPECT_EQ(after.content, before.content);
+  EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+  EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+}
+
+const ExistingEntry kExistingEntries[] = {
+    {"ZeroLengthFile", [](const std::string& p) { createFileWith(p, {}); }},
+    {"ForeignFile", [](const std::string& p) { createFileWith(p, {'M', 'Z', 0x90, 0, 1, 2}); }},
+    {"EarlierDeploy",
+     [](const std::string& p) {
+       std::span<const std::uint8_t> image = skinLibraryImage();
+       createFileWith(p, ByteSet(image.begin(), image.end()));
+     }},
+    {"ReadOnlyFile",
+     [](const std::string& p) {
+       createFileWith(p, {1, 2, 3});
+       chmod(p.c_str(), 0400);
+     }},
+    {"Folder",
+     [](const std::string& p) {
+       mkdir(p.c_str(), 0755);
+       createFileWith(p + "/inside", {'x'});
+     }},
+    {"DanglingLink", [](const std::string& p) { ASSERT_EQ(symlink("nowhere", p.c_str()), 0); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, SkinInstallerKeeps, testing::ValuesIn(kExistingEntries),
+                         [](const testing::TestParamInfo<ExistingEntry>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SkinInstallerTest, SecondDeployLeavesTheFirstOnesFileUntouched) {
+  ScratchFolder folder;
+  SkinInstaller installer = installerIn(folder.path());
+  installer.deployLibrary();
+  setOldTime(folder.library());
+  EntryState first = stateOf(folder.library());
+  installerIn(folder.path()).deployLibrary();
+  EntryState second = stateOf(folder.library());
+  EXPECT_EQ(second.content, image());
+  EXPECT_EQ(second.modified.tv_sec, first.modified.tv_sec);
+  EXPECT_EQ(second.modified.tv_nsec, first.modified.tv_nsec);
+}
+
+struct SkinNumberCase {
+  int number;
+  bool passesSkin;
+};
+
+class SkinInstallerPasses : public SkinInstallerTest,
+                            public testing::WithParamInterface<SkinNumberCase> {};
+
+TEST_P(SkinInstallerPasses, TheSkinOfItsNumberOrNothing) {
+  ScratchFolder folder;
+  std::filesystem::copy_file(ATTACH_RECORDER, folder.library());
+  installerIn(folder.path()).installAndApply(GetParam().number);
+
+  EXPECT_TRUE(fatalMessages_.empty());
+  const AttachRecord* record = recordOfLoaded(folder.library());
+  ASSERT_NE(record, nullptr) << "the library was not loaded, or not kept loaded";
+  EXPECT_EQ(record->calls, 1);
+  std::span<const std::uint8_t> skin = skinCatalogue(GetParam().number);
+  if (GetParam().passesSkin) {
+    ASSERT_NE(record->data, nullptr);
+    EXPECT_EQ(record->size, static_cast<int>(skin.size()));
+    EXPECT_TRUE(std::equal(record->bytes.begin(), record->bytes.end(), skin.begin(), skin.end()));
+    // A private copy, not the carried constant itself.
+    EXPECT_NE(record->data, skin.data());
+  } else {
+    EXPECT_EQ(record->data, nullptr);
+    EXPECT_EQ(record->size, 0);
+  }
+  EXPECT_EQ(record->text, "");
+  EXPECT_EQ(record->reserved[0], 0);
+  EXPECT_EQ(record->reserved[1], 0);
+  EXPECT_EQ(record->reserved[2], 0);
+}
+
+const SkinNumberCase kSkinNumbers[] = {
+    {10, true}, {1, true}, {33, true}, {0, false}, {34, false}, {-1, false}, {INT_MIN, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, SkinInstallerPasses, testing::ValuesIn(kSkinNumbers),
+                         [](const testing::TestParamInfo<SkinNumberCase>& info) {
+                           int n = info.param.number;
+                           return n < 0 ? "Minus" + std::to_string(-(long long)n)
+                                        : std::to_string(n);
+                         });
+
+TEST_F(SkinInstallerTest, DeploysBeforeItCalls) {
+  // An empty folder: the library the installer writes is the one it loads.
+  ScratchFolder folder;
+  installerIn(folder.path()).installAndApply(0);
+  EXPECT_TRUE(fatalMessages_.empty());
+  EXPECT_EQ(readWholeFile(folder.library()), image());
+  EXPECT_TRUE(isMapped(folder.library()));
+}
+
+struct UnloadableCase {
+  const char* name;
+  std::function<void(const std::string& folder)> make;
+};
+
+class SkinInstallerFails : public SkinInstallerTest,
+                           public testing::WithParamInterface<UnloadableCase> {};
+
+TEST_P(SkinInstallerFails, WithTheFatalMessageAndNoCall) {
+  ScratchFolder scratch;
+  std::string folder = scratch.path() + "/run";
+  GetParam().make(folder);
+  installerIn(folder).installAndApply(10);
+  ASSERT_EQ(fatalMessages_.size(), 1u);
+  EXPECT_EQ(fatalMessages_[0], kMissingExport);
+  // Nothing of that name stays loaded: neither a module without the export
+  // nor anything else.
+  EXPECT_FALSE(isMapped(folder + "/SkinH_EL.dll"));
+}
+
+const UnloadableCase kUnloadable[] = {
+    // The folder does not exist, so nothing can be written there either.
+    {"FolderNotWritable", [](const std::string&) {}},
+    {"ZeroLengthFile",
+     [](const std::string& f) {
+       mkdir(f.c_str(), 0755);
+       createFileWith(f + "/SkinH_EL.dll", {});
+     }},
+    {"ForeignFile",
+     [](const std::string& f) {
+       mkdir(f.c_str(), 0755);
+       createFileWith(f + "/SkinH_EL.dll", {'M', 'Z', 0x90, 0});
+     }},
+    {"FolderOfThatName",
+     [](const std::string& f) {
+       mkdir(f.c_str(), 0755);
+       mkdir((f + "/SkinH_EL.dll").c_str(), 0755);
+     }},
+    {"LibraryWithoutTheExport",
+     [](const std::string& f) {
+       mkdir(f.c_str(), 0755);
+       std::filesystem::copy_file(NO_EXPORT_LIBRARY, f + "/SkinH_EL.dll");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Unloadable, SkinInstallerFails, testing::ValuesIn(kUnloadable),
+                         [](const testing::TestParamInfo<UnloadableCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(SkinInstallerMessage, IsTheFormatFilledInAsGbk) {
+  Text message = SkinInstaller::missingExportMessage();
+  EXPECT_EQ(message, kMissingExport);
+  // GBK, not UTF-8: "无" is CE DE.
+  ASSERT_GE(message.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(message[0]), 0xCE);
+  EXPECT_EQ(static_cast<unsigned char>(message[1]), 0xDE);
+}
+
+}  // namespace
+}  // namespace ravelko
