@@ -18,7 +18,10 @@ std::optional<Text> DialogFileChooser::choose() {
     dialog.selectFile(QString::fromStdString(utf8FromText(lastChosen_)));
   }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dialog.selectedFiles();
+  QStringList chosen = dialog.selectedFiles();
+  // Qt's completion adds what the host types to the preselected last choice
+  // instead of replacing it, so a new name arrives beside the old one.
+  if (chosen.size() > 1) chosen.removeAll(QString::fromStdString(utf8FromText(lastChosen_)));
   if (chosen.isEmpty()) return std::nullopt;
   lastChosen_ = textFromUtf8(chosen.first().toStdString());
   return lastChosen_;
