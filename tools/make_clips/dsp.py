@@ -79,7 +79,7 @@ def fade(x, fin=0.0, fout=0.0):
 # ---- filters -------------------------------------------------------------
 
 def biquad(x, kind, f, q=0.707, gain_db=0.0):
-    """RBJ cookbook biquad; kind in lp, hp, bp, peak."""
+    """RBJ cookbook biquad; kind in lp, hp, bp, peak, hshelf."""
     w = TWO_PI * min(f, SR * 0.45) / SR
     cw, sw = math.cos(w), math.sin(w)
     alpha = sw / (2 * q)
@@ -92,6 +92,15 @@ def biquad(x, kind, f, q=0.707, gain_db=0.0):
     elif kind == "bp":
         b0, b1, b2 = alpha, 0.0, -alpha
         a0, a1, a2 = 1 + alpha, -2 * cw, 1 - alpha
+    elif kind == "hshelf":
+        A = 10 ** (gain_db / 40)
+        sa = 2 * math.sqrt(A) * alpha
+        b0 = A * ((A + 1) + (A - 1) * cw + sa)
+        b1 = -2 * A * ((A - 1) + (A + 1) * cw)
+        b2 = A * ((A + 1) + (A - 1) * cw - sa)
+        a0 = (A + 1) - (A - 1) * cw + sa
+        a1 = 2 * ((A - 1) - (A + 1) * cw)
+        a2 = (A + 1) - (A - 1) * cw - sa
     elif kind == "peak":
         A = 10 ** (gain_db / 40)
         b0, b1, b2 = 1 + alpha * A, -2 * cw, 1 - alpha * A
@@ -336,3 +345,8 @@ def read_wav(path):
     if ch > 1:
         vals = [sum(vals[i:i + ch]) / ch for i in range(0, len(vals), ch)]
     return [v / 32768.0 for v in vals], sr
+
+
+def k_weight(x):
+    """Approximate ITU-R BS.1770 K-weighting: +4 dB shelf above ~1.7 kHz, 38 Hz high-pass."""
+    return biquad(biquad(x, "hshelf", 1681.0, 0.707, 4.0), "hp", 38.0, 0.5)

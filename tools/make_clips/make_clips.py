@@ -9,7 +9,8 @@ Pipeline for every clip:
   2. optional sox post effects (reverb, echo, EQ) with sox -R (repeatable);
   3. leading silence is cut (first sample above 2 % of the peak, minus 1 ms),
      trailing silence cut, length capped at 3.5 s with a fade;
-  4. loudness: the RMS of the loudest 400 ms window is set to -16 dBFS (at most
+  4. loudness: the maximum momentary loudness (K-weighted RMS of the loudest
+     400 ms window, as in ITU-R BS.1770) is set to -16 LUFS (allowing at most
      6 dB of peak reduction), then a look-ahead gain limiter keeps peaks under
      -1 dBFS;
   5. lame: MPEG-1 layer III, 44.1 kHz, 96 kbit/s CBR, mono (its Info frame
@@ -183,15 +184,17 @@ def finish(x):
         x = x[:int(MAX_LEN * SR)]
         x = dsp.fade(x, 0, 0.25)
     x = dsp.fade(x, 0.0005, 0.02)
-    # loudness: loudest 400 ms window RMS -> TARGET_DB
-    w = int(0.4 * SR)
+    # loudness: loudest 400 ms window of the K-weighted signal -> TARGET_DB
+    # (the BS.1770 "maximum momentary loudness", in LUFS = dB of K-weighted RMS - 0.691)
+    kx = dsp.k_weight(x)
+    w = min(int(0.4 * SR), len(kx))
     hop = int(0.05 * SR)
     best = 0.0
-    for i in range(0, max(1, len(x) - w + 1), hop):
-        seg = x[i:i + w]
+    for i in range(0, max(1, len(kx) - w + 1), hop):
+        seg = kx[i:i + w]
         best = max(best, sum(v * v for v in seg) / len(seg))
     rms = math.sqrt(best)
-    g = 10 ** (TARGET_DB / 20) / rms
+    g = 10 ** ((TARGET_DB + 0.691) / 20) / rms
     g = min(g, 2.0 * CEIL / p)  # never more than 6 dB of peak limiting
     y = [v * g for v in x]
     # look-ahead peak limiter: per 64-sample block the gain that keeps the block
@@ -267,7 +270,8 @@ def write_sources(outdir):
         "",
         "Format: MPEG-1 layer III, 44.1 kHz, mono, %s kbit/s CBR, ID3v2.3 tag with the" % KBPS,
         "file name (without .mp3) as TIT2 title and \"Ravelko\" as TPE1.",
-        "Loudness: the RMS of the loudest 400 ms window of every clip is set to %d dBFS," % TARGET_DB,
+        "Loudness: the maximum momentary loudness of every clip (K-weighted RMS of its",
+        "loudest 400 ms window, ITU-R BS.1770 style) is set to %d LUFS," % TARGET_DB,
         "then a look-ahead limiter keeps peaks at or below -1 dBFS (at most 6 dB of",
         "limiting, so very short impulsive clips such as shots end up a little quieter).",
         "Leading silence is cut: decoded as libmpg123 does (gapless, skipping the",
