@@ -20,8 +20,8 @@ constexpr std::array<std::uint32_t, 256> makeCrcTable() {
 constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
 
 bool isFamilyByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == ' ' || c == '-' || c == '_' || c == ',';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+         c == '-' || c == '_' || c == ',';
 }
 
 // Length of the UTF-8 sequence of a non-ASCII character starting at s, or 0

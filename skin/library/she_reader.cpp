@@ -88,10 +88,18 @@ bool readFont(Cursor& in, Font& font) {
 bool readValue(Kind kind, Cursor payload, Value& value) {
   bool ok = false;
   switch (kind) {
-    case Kind::Colour: ok = readColour(payload, value.emplace<Colour>()); break;
-    case Kind::Length: ok = readLength(payload, value.emplace<Length>()); break;
-    case Kind::Fill: ok = readFill(payload, value.emplace<Fill>()); break;
-    case Kind::Font: ok = readFont(payload, value.emplace<Font>()); break;
+    case Kind::Colour:
+      ok = readColour(payload, value.emplace<Colour>());
+      break;
+    case Kind::Length:
+      ok = readLength(payload, value.emplace<Length>());
+      break;
+    case Kind::Fill:
+      ok = readFill(payload, value.emplace<Fill>());
+      break;
+    case Kind::Font:
+      ok = readFont(payload, value.emplace<Font>());
+      break;
   }
   return ok && payload.atEnd();
 }
@@ -109,11 +117,11 @@ int readSkin(const std::uint8_t* data, std::size_t size, Skin& skin) {
     return size < sizeof kMagic ? SKINH_E_TRUNCATED : SKINH_E_MAGIC;
   }
   if (size < kHeaderSize) return SKINH_E_TRUNCATED;
-  std::uint16_t version = static_cast<std::uint16_t>(data[kVersionOffset] |
-                                                     data[kVersionOffset + 1] << 8);
+  std::uint16_t version =
+      static_cast<std::uint16_t>(data[kVersionOffset] | data[kVersionOffset + 1] << 8);
   if (version != kVersion) return SKINH_E_VERSION;
-  std::uint16_t headerSize = static_cast<std::uint16_t>(data[kHeaderSizeOffset] |
-                                                        data[kHeaderSizeOffset + 1] << 8);
+  std::uint16_t headerSize =
+      static_cast<std::uint16_t>(data[kHeaderSizeOffset] | data[kHeaderSizeOffset + 1] << 8);
   if (headerSize != kHeaderSize) return SKINH_E_RECORD;
   std::uint32_t bodySize = readU32At(data + kBodySizeOffset);
   if (size > kMaxSkinSize || bodySize != size - kHeaderSize) {

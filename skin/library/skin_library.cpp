@@ -24,9 +24,7 @@ using ravelko::she::Colour;
 using ravelko::she::Property;
 using ravelko::she::Skin;
 
-QColor qColour(Colour colour) {
-  return QColor::fromRgba(static_cast<QRgb>(colour.argb));
-}
+QColor qColour(Colour colour) { return QColor::fromRgba(static_cast<QRgb>(colour.argb)); }
 
 QPalette paletteFor(const Skin& s) {
   using ravelko::she::representativeColour;
@@ -42,8 +40,7 @@ QPalette paletteFor(const Skin& s) {
     palette.setColor(group, QPalette::Button, button);
     palette.setColor(group, QPalette::ButtonText, qColour(s.colour(Property::ButtonText)));
     palette.setColor(group, QPalette::Highlight, qColour(s.colour(Property::Highlight)));
-    palette.setColor(group, QPalette::HighlightedText,
-                     qColour(s.colour(Property::HighlightText)));
+    palette.setColor(group, QPalette::HighlightedText, qColour(s.colour(Property::HighlightText)));
     palette.setColor(group, QPalette::ToolTipBase,
                      qColour(representativeColour(s.fill(Property::TooltipFill))));
     palette.setColor(group, QPalette::ToolTipText, qColour(s.colour(Property::TooltipText)));
@@ -54,8 +51,8 @@ QPalette paletteFor(const Skin& s) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(
-    const unsigned char* data, int size, const char* /*text*/, int /*reserved1*/,
-    int /*reserved2*/, int /*reserved3*/) {
+    const unsigned char* data, int size, const char* /*text*/, int /*reserved1*/, int /*reserved2*/,
+    int /*reserved3*/) {
   if (size < 0 || (data == nullptr && size != 0)) return SKINH_E_ARGUMENT;
   if (data == nullptr) return SKINH_OK;  // no skin: the default look stays
   Skin skin;

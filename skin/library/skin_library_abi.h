@@ -29,12 +29,12 @@ int SkinH_AttachRes(const unsigned char* data, int size, const char* text, int r
 
 enum {
   SKINH_OK = 0,
-  SKINH_E_ARGUMENT = -1,     // null data with a size, or a negative size
-  SKINH_E_TRUNCATED = -2,    // shorter than its header or than the size it declares
-  SKINH_E_MAGIC = -3,        // does not begin with ".SHE"
-  SKINH_E_VERSION = -4,      // a format version this library does not read
-  SKINH_E_CHECKSUM = -5,     // the body does not match its checksum
-  SKINH_E_RECORD = -6,       // a malformed, unknown, repeated or out-of-range property
-  SKINH_E_INCOMPLETE = -7,   // a property the look needs is missing
+  SKINH_E_ARGUMENT = -1,        // null data with a size, or a negative size
+  SKINH_E_TRUNCATED = -2,       // shorter than its header or than the size it declares
+  SKINH_E_MAGIC = -3,           // does not begin with ".SHE"
+  SKINH_E_VERSION = -4,         // a format version this library does not read
+  SKINH_E_CHECKSUM = -5,        // the body does not match its checksum
+  SKINH_E_RECORD = -6,          // a malformed, unknown, repeated or out-of-range property
+  SKINH_E_INCOMPLETE = -7,      // a property the look needs is missing
   SKINH_E_NO_APPLICATION = -8,  // called without a QApplication
 };

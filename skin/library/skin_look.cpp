@@ -86,8 +86,7 @@ std::string styleSheetFor(const Skin& s) {
          border(s.length(P::ButtonBorderWidth), s.colour(P::ButtonBorder)) +
          " border-radius: " + px(s.length(P::ButtonRadius)) + "; padding: 0px 2px; " +
          cssFont(s.font(P::ButtonFont)) + " }\n";
-  css += "QPushButton:focus { border-color: " + cssColour(s.colour(P::ButtonFocusBorder)) +
-         "; }\n";
+  css += "QPushButton:focus { border-color: " + cssColour(s.colour(P::ButtonFocusBorder)) + "; }\n";
   css += "QPushButton:hover { background: " + cssFill(s.fill(P::ButtonHoverFill)) +
          "; border-color: " + cssColour(s.colour(P::ButtonHoverBorder)) + "; }\n";
   css += "QPushButton:pressed { background: " + cssFill(s.fill(P::ButtonPressedFill)) +
@@ -105,21 +104,22 @@ std::string styleSheetFor(const Skin& s) {
   const std::string scrollWidth = px(s.length(P::ScrollWidth));
   const std::string scrollRadius = px(s.length(P::ScrollRadius));
   css += "QScrollBar:vertical { background: " + cssFill(s.fill(P::ScrollTrack)) +
-         "; width: " + scrollWidth + "; margin: 0px; border: none; border-radius: " +
-         scrollRadius + "; }\n";
+         "; width: " + scrollWidth + "; margin: 0px; border: none; border-radius: " + scrollRadius +
+         "; }\n";
   css += "QScrollBar:horizontal { background: " + cssFill(s.fill(P::ScrollTrack)) +
-         "; height: " + scrollWidth + "; margin: 0px; border: none; border-radius: " +
-         scrollRadius + "; }\n";
+         "; height: " + scrollWidth +
+         "; margin: 0px; border: none; border-radius: " + scrollRadius + "; }\n";
   css += "QScrollBar::handle { background: " + cssFill(s.fill(P::ScrollHandle)) +
          "; border-radius: " + scrollRadius + "; }\n";
   css += "QScrollBar::handle:vertical { min-height: 24px; }\n";
   css += "QScrollBar::handle:horizontal { min-width: 24px; }\n";
-  css += "QScrollBar::handle:hover { background: " + cssFill(s.fill(P::ScrollHandleHover)) +
-         "; }\n";
+  css +=
+      "QScrollBar::handle:hover { background: " + cssFill(s.fill(P::ScrollHandleHover)) + "; }\n";
   // The arrows would be drawn unstyled next to the styled track; the list
   // scrolls by wheel, track and handle.
-  css += "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; "
-         "background: none; }\n";
+  css +=
+      "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; "
+      "background: none; }\n";
   css += "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n";
 
   const std::string tabRadius = px(s.length(P::TabRadius));
@@ -137,8 +137,8 @@ std::string styleSheetFor(const Skin& s) {
 
   // Qt's own dialogs: the message box and the non-native file dialog.
   css += "QMessageBox, QFileDialog { background: " + cssFill(s.fill(P::DialogFill)) +
-         "; color: " + cssColour(s.colour(P::DialogText)) + "; " +
-         cssFont(s.font(P::TextFont)) + " }\n";
+         "; color: " + cssColour(s.colour(P::DialogText)) + "; " + cssFont(s.font(P::TextFont)) +
+         " }\n";
   css += "QMessageBox QLabel, QFileDialog QLabel { color: " + cssColour(s.colour(P::LabelText)) +
          "; background: transparent; }\n";
   const std::string input = "background: " + cssColour(s.colour(P::InputFill)) +

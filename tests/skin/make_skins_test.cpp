@@ -60,15 +60,14 @@ TEST(MakeSkins, RefusesFaultyDescriptionsNamingTheLine) {
       {"bad colour", std::string(kTheme) + "base = #fffff\n", "line 9"},
       {"bad style", std::string(kTheme) + "style = shiny\n", "line 9: style must be"},
       {"missing theme key", "accent = #ff8a00\n", "theme key missing"},
-      {"stop outside 0..100", std::string(kTheme) + "window.fill = vertical 0:#ffffff 120:#000000\n",
-       "stop outside"},
+      {"stop outside 0..100",
+       std::string(kTheme) + "window.fill = vertical 0:#ffffff 120:#000000\n", "stop outside"},
       {"too many stops",
        std::string(kTheme) + "window.fill = vertical 0:#000000 20:#000000 40:#000000 60:#000000 "
                              "80:#000000\n",
        "stop count"},
       {"length too large", std::string(kTheme) + "button.radius = 65\n", "not a length"},
-      {"family with a semicolon", std::string(kTheme) + "button.font = 12 400 Sans;x\n",
-       "family"},
+      {"family with a semicolon", std::string(kTheme) + "button.font = 12 400 Sans;x\n", "family"},
   };
   for (const BadDescription& c : cases) {
     try {

@@ -1,3 +1,5 @@
+#include "skin/library/she_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "skin/library/she_format.h"
-#include "skin/library/she_reader.h"
 #include "skin/library/she_writer.h"
 #include "skin/library/skin_library_abi.h"
 #include "skin/skin_catalogue.h"
@@ -70,6 +71,14 @@ TEST(SheReader, RefusesNullData) {
   EXPECT_EQ(readSkin(nullptr, 100, skin), SKINH_E_ARGUMENT);
 }
 
+// A mutation of the body behind a checksum that matches it again.
+std::function<void(Bytes&)> resealed(std::function<void(Bytes&)> change) {
+  return [change](Bytes& b) {
+    change(b);
+    reseal(b);
+  };
+}
+
 struct Mutation {
   const char* name;
   std::function<void(Bytes&)> apply;
@@ -110,147 +119,87 @@ const Mutation kMutations[] = {
     // Behind a valid checksum:
     {"NoRecordsCounted", [](Bytes& b) { putU32(b, kRecordCountOffset, 0); }, SKINH_E_INCOMPLETE},
     {"OneRecordTooMany",
-     [](Bytes& b) { putU32(b, kRecordCountOffset, static_cast<std::uint32_t>(kPropertyCount + 1)); },
+     [](Bytes& b) {
+       putU32(b, kRecordCountOffset, static_cast<std::uint32_t>(kPropertyCount + 1));
+     },
      SKINH_E_RECORD},
     {"RecordCountHuge", [](Bytes& b) { putU32(b, kRecordCountOffset, 0xFFFFFFFF); },
      SKINH_E_RECORD},
-    {"UnknownProperty",
-     [](Bytes& b) {
-       putU16(b, kHeaderSize, 999);
-       reseal(b);
-     },
-     SKINH_E_RECORD},
-    {"PropertyTwice",
-     [](Bytes& b) {
+    {"UnknownProperty", resealed([](Bytes& b) { putU16(b, kHeaderSize, 999); }), SKINH_E_RECORD},
+    {"PropertyTwice", resealed([](Bytes& b) {
        // ButtonText and WindowText are both colours: the record stays well formed.
-       putU16(b, recordOf(b, Property::ButtonText), static_cast<std::uint16_t>(Property::WindowText));
-       reseal(b);
-     },
+       putU16(b, recordOf(b, Property::ButtonText),
+              static_cast<std::uint16_t>(Property::WindowText));
+     }),
      SKINH_E_RECORD},
-    {"PropertyMissing",
-     [](Bytes& b) {
+    {"PropertyMissing", resealed([](Bytes& b) {
        std::size_t at = recordOf(b, Property::ButtonRadius);
        b.erase(b.begin() + static_cast<std::ptrdiff_t>(at),
                b.begin() + static_cast<std::ptrdiff_t>(at + kRecordHeaderSize + 2));
        putU32(b, kRecordCountOffset, static_cast<std::uint32_t>(kPropertyCount - 1));
-       reseal(b);
-     },
+     }),
      SKINH_E_INCOMPLETE},
     {"PayloadSizePastEnd",
-     [](Bytes& b) {
-       putU16(b, recordOf(b, Property::Base) + 2, 0xFFFF);
-       reseal(b);
-     },
+     resealed([](Bytes& b) { putU16(b, recordOf(b, Property::Base) + 2, 0xFFFF); }),
      SKINH_E_RECORD},
-    {"ColourPayloadTooLong",
-     [](Bytes& b) {
+    {"ColourPayloadTooLong", resealed([](Bytes& b) {
        std::size_t at = recordOf(b, Property::WindowText);
        putU16(b, at + 2, 5);
        b.insert(b.begin() + static_cast<std::ptrdiff_t>(at + kRecordHeaderSize + 4), 0);
-       reseal(b);
-     },
+     }),
      SKINH_E_RECORD},
     {"LengthTooLarge",
-     [](Bytes& b) {
-       putU16(b, payloadOf(b, Property::ButtonRadius), kMaxLength + 1);
-       reseal(b);
-     },
+     resealed([](Bytes& b) { putU16(b, payloadOf(b, Property::ButtonRadius), kMaxLength + 1); }),
      SKINH_E_RECORD},
-    {"FillDirectionUnknown",
-     [](Bytes& b) {
-       b[payloadOf(b, Property::WindowFill)] = 3;
-       reseal(b);
-     },
+    {"FillDirectionUnknown", resealed([](Bytes& b) { b[payloadOf(b, Property::WindowFill)] = 3; }),
      SKINH_E_RECORD},
-    {"FillWithoutStops",
-     [](Bytes& b) {
-       b[payloadOf(b, Property::WindowFill) + 1] = 0;
-       reseal(b);
-     },
+    {"FillWithoutStops", resealed([](Bytes& b) { b[payloadOf(b, Property::WindowFill) + 1] = 0; }),
      SKINH_E_RECORD},
-    {"FillStopsPastPayload",
-     [](Bytes& b) {
+    {"FillStopsPastPayload", resealed([](Bytes& b) {
        b[payloadOf(b, Property::WindowFill) + 1] = static_cast<std::uint8_t>(kMaxStops);
-       reseal(b);
-     },
+     }),
      SKINH_E_RECORD},
-    {"FillTooManyStops",
-     [](Bytes& b) {
+    {"FillTooManyStops", resealed([](Bytes& b) {
        b[payloadOf(b, Property::WindowFill) + 1] = static_cast<std::uint8_t>(kMaxStops + 1);
-       reseal(b);
-     },
+     }),
      SKINH_E_RECORD},
-    {"FillStopsOutOfOrder",
-     [](Bytes& b) {
+    {"FillStopsOutOfOrder", resealed([](Bytes& b) {
        b[payloadOf(b, Property::WindowFill) + 2] = 255;  // first stop after the second
-       reseal(b);
-     },
+     }),
      SKINH_E_RECORD},
-    {"FlatFillWithTwoStops",
-     [](Bytes& b) {
+    {"FlatFillWithTwoStops", resealed([](Bytes& b) {
        b[payloadOf(b, Property::WindowFill)] = static_cast<std::uint8_t>(Direction::Flat);
-       reseal(b);
-     },
+     }),
      SKINH_E_RECORD},
     {"FontTooSmall",
-     [](Bytes& b) {
-       putU16(b, payloadOf(b, Property::ButtonFont), kMinFontPixels - 1);
-       reseal(b);
-     },
+     resealed([](Bytes& b) { putU16(b, payloadOf(b, Property::ButtonFont), kMinFontPixels - 1); }),
      SKINH_E_RECORD},
     {"FontTooLarge",
-     [](Bytes& b) {
-       putU16(b, payloadOf(b, Property::ButtonFont), kMaxFontPixels + 1);
-       reseal(b);
-     },
+     resealed([](Bytes& b) { putU16(b, payloadOf(b, Property::ButtonFont), kMaxFontPixels + 1); }),
      SKINH_E_RECORD},
     {"FontWeightBetweenSteps",
-     [](Bytes& b) {
-       putU16(b, payloadOf(b, Property::ButtonFont) + 2, 450);
-       reseal(b);
-     },
+     resealed([](Bytes& b) { putU16(b, payloadOf(b, Property::ButtonFont) + 2, 450); }),
      SKINH_E_RECORD},
     {"FontWeightZero",
-     [](Bytes& b) {
-       putU16(b, payloadOf(b, Property::ButtonFont) + 2, 0);
-       reseal(b);
-     },
+     resealed([](Bytes& b) { putU16(b, payloadOf(b, Property::ButtonFont) + 2, 0); }),
      SKINH_E_RECORD},
     {"FontFamilyLongerThanPayload",
-     [](Bytes& b) {
-       b[payloadOf(b, Property::ButtonFont) + 4] = 0xFF;
-       reseal(b);
-     },
-     SKINH_E_RECORD},
-    {"FontFamilyEmpty",
-     [](Bytes& b) {
+     resealed([](Bytes& b) { b[payloadOf(b, Property::ButtonFont) + 4] = 0xFF; }), SKINH_E_RECORD},
+    {"FontFamilyEmpty", resealed([](Bytes& b) {
        std::size_t at = recordOf(b, Property::ButtonFont);
        std::size_t familyLength = b[at + kRecordHeaderSize + 4];
        auto first = b.begin() + static_cast<std::ptrdiff_t>(at + kRecordHeaderSize + 5);
        b.erase(first, first + static_cast<std::ptrdiff_t>(familyLength));
        b[at + kRecordHeaderSize + 4] = 0;
        putU16(b, at + 2, 5);
-       reseal(b);
-     },
+     }),
      SKINH_E_RECORD},
     {"FontFamilyBreaksOutOfStyleSheet",
-     [](Bytes& b) {
-       b[payloadOf(b, Property::ButtonFont) + 6] = ';';
-       reseal(b);
-     },
-     SKINH_E_RECORD},
+     resealed([](Bytes& b) { b[payloadOf(b, Property::ButtonFont) + 6] = ';'; }), SKINH_E_RECORD},
     {"FontFamilyWithQuote",
-     [](Bytes& b) {
-       b[payloadOf(b, Property::TextFont) + 5] = '"';
-       reseal(b);
-     },
-     SKINH_E_RECORD},
+     resealed([](Bytes& b) { b[payloadOf(b, Property::TextFont) + 5] = '"'; }), SKINH_E_RECORD},
     {"FontFamilyNotUtf8",
-     [](Bytes& b) {
-       b[payloadOf(b, Property::TextFont) + 5] = 0xC0;
-       reseal(b);
-     },
-     SKINH_E_RECORD},
+     resealed([](Bytes& b) { b[payloadOf(b, Property::TextFont) + 5] = 0xC0; }), SKINH_E_RECORD},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mutations, SheReaderRefuses, testing::ValuesIn(kMutations),

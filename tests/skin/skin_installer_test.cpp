@@ -1,7 +1,7 @@
 #include "skin/skin_installer.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,7 +51,9 @@ TEST_F(SkinInstallerTest, FirstDeployWritesTheCarriedImageByteForByte) {
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written, image());
   // It is the library itself, ready to load.
-  EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "\x7f" "ELF");
+  EXPECT_EQ(std::string(written.begin(), written.begin() + 4),
+            "\x7f"
+            "ELF");
 }
 
 TEST_F(SkinInstallerTest, DeployIntoAFolderThatCannotBeWrittenIsSilent) {
@@ -115,7 +117,10 @@ TEST_P(SkinInstallerKeeps, AnEntryOfTheLibrarysName) {
 
 const ExistingEntry kExistingEntries[] = {
     {"ZeroLengthFile", [](const std::string& p) { createFileWith(p, {}); }},
-    {"ForeignFile", [](const std::string& p) { createFileWith(p, {'M', 'Z', 0x90, 0, 1, 2}); }},
+    {"ForeignFile",
+     [](const std::string& p) {
+       createFileWith(p, {'M', 'Z', 0x90, 0, 1, 2});
+     }},
     {"EarlierDeploy",
      [](const std::string& p) {
        std::span<const std::uint8_t> image = skinLibraryImage();

@@ -60,8 +60,8 @@ class BoardWindow : public QWidget {
     tabs->setGeometry(8, 8, 270, 250);
     auto* page = new QWidget;
     auto* grid = new QGridLayout(page);
-    const char* captions[] = {"手枪声音", "尖叫声", "群众笑声", "亲嘴声", "敲钟声", "救护车",
-                              "轻微掌声", "乌鸦飞过", "暂停"};
+    const char* captions[] = {"手枪声音", "尖叫声",   "群众笑声", "亲嘴声", "敲钟声",
+                              "救护车",   "轻微掌声", "乌鸦飞过", "暂停"};
     for (int i = 0; i < 9; ++i) {
       auto* button = new QPushButton(QString::fromUtf8(captions[i]));
       button->setFixedSize(64, 32);
@@ -73,8 +73,8 @@ class BoardWindow : public QWidget {
     list = new QListWidget(this);
     list->setGeometry(290, 40, 120, 180);
     list->setStyleSheet("color: blue; background: white");
-    for (const char* name : {"音乐一", "音乐二", "音乐三", "音乐四", "音乐五", "音乐六",
-                             "音乐七", "音乐八", "音乐九", "音乐十", "音乐十一", "音乐十二"}) {
+    for (const char* name : {"音乐一", "音乐二", "音乐三", "音乐四", "音乐五", "音乐六", "音乐七",
+                             "音乐八", "音乐九", "音乐十", "音乐十一", "音乐十二"}) {
       list->addItem(QString::fromUtf8(name));
     }
     auto* label = new SeeThroughLabel(QString::fromUtf8("双击文件名字播放"), this);

@@ -1,3 +1,5 @@
+#include "skin/library/skin_look.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "skin/library/she_reader.h"
 #include "skin/library/skin_library_abi.h"
-#include "skin/library/skin_look.h"
 #include "skin/skin_catalogue.h"
 
 namespace ravelko::she {
@@ -99,10 +100,10 @@ TEST(SkinLook, LeavesTheProgramsOwnSettingsAlone) {
 TEST(SkinLook, FillsAndColoursInStyleSheetSyntax) {
   EXPECT_EQ(cssColour(Colour{0x80FF0010}), "rgba(255, 0, 16, 128)");
   EXPECT_EQ(cssFill(Fill{Direction::Flat, {{0, Colour{0xFF102030}}}}), "rgba(16, 32, 48, 255)");
-  EXPECT_EQ(cssFill(Fill{Direction::Horizontal,
-                         {{0, Colour{0xFF000000}}, {255, Colour{0xFFFFFFFF}}}}),
-            "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0.000 rgba(0, 0, 0, 255), "
-            "stop:1.000 rgba(255, 255, 255, 255))");
+  EXPECT_EQ(
+      cssFill(Fill{Direction::Horizontal, {{0, Colour{0xFF000000}}, {255, Colour{0xFFFFFFFF}}}}),
+      "qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0.000 rgba(0, 0, 0, 255), "
+      "stop:1.000 rgba(255, 255, 255, 255))");
 }
 
 struct MiddleCase {

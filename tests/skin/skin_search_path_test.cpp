@@ -1,7 +1,10 @@
-// This program's run path holds a stand-in SkinH_EL.dll, so that the bare
-// name resolves through the system's library search.
+// The system's library search of this program holds a stand-in SkinH_EL.dll
+// (through LD_LIBRARY_PATH, which also holds where a sanitizer's dlopen
+// interceptor hides the caller's run path), so that the bare name resolves.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -56,3 +59,15 @@ INSTANTIATE_TEST_SUITE_P(Entries, SkinInstallerSearches, testing::ValuesIn(kCase
 
 }  // namespace
 }  // namespace ravelko
+
+int main(int argc, char** argv) {
+  // The loader reads LD_LIBRARY_PATH once, at start: set it and start again.
+  const char* path = getenv("LD_LIBRARY_PATH");
+  if (path == nullptr || std::string(path) != SEARCH_DIR) {
+    setenv("LD_LIBRARY_PATH", SEARCH_DIR, 1);
+    execv("/proc/self/exe", argv);
+    return 127;
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -88,10 +88,14 @@ Font parseFont(const std::string& text) {
 
 Value parseValue(she::Kind kind, const std::string& text) {
   switch (kind) {
-    case she::Kind::Colour: return parseColour(text);
-    case she::Kind::Length: return Length{parseLength(text)};
-    case she::Kind::Fill: return parseFill(text);
-    case she::Kind::Font: return parseFont(text);
+    case she::Kind::Colour:
+      return parseColour(text);
+    case she::Kind::Length:
+      return Length{parseLength(text)};
+    case she::Kind::Fill:
+      return parseFill(text);
+    case she::Kind::Font:
+      return parseFont(text);
   }
   fail("unknown kind");
 }
@@ -110,7 +114,8 @@ Colour lighten(Colour c, double t) { return mix(c, Colour{0xFFFFFFFF}, t); }
 Colour darken(Colour c, double t) { return mix(c, Colour{0xFF000000}, t); }
 double luminance(Colour c) {
   return (0.299 * ((c.argb >> 16) & 0xFF) + 0.587 * ((c.argb >> 8) & 0xFF) +
-          0.114 * (c.argb & 0xFF)) / 255.0;
+          0.114 * (c.argb & 0xFF)) /
+         255.0;
 }
 Colour readableOn(Colour background) {
   return luminance(background) > 0.6 ? Colour{0xFF2A2A2A} : Colour{0xFFFFFFFF};
@@ -154,7 +159,8 @@ Skin derive(const Theme& theme) {
   const Fill window = theme.has("window") ? parseFill(theme["window"])
                                           : vertical({{0, surface}, {255, darken(surface, 0.06)}});
   const Colour base = theme.has("base") ? parseColour(theme["base"])
-                                        : dark ? darken(surface, 0.25) : lighten(surface, 0.6);
+                      : dark            ? darken(surface, 0.25)
+                                        : lighten(surface, 0.6);
   const Colour line = mix(surface, text, 0.3);
   const Colour buttonText = readableOn(button);
 

@@ -5,9 +5,10 @@ namespace {
 AttachRecord record;
 }
 
-extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(
-    const unsigned char* data, int size, const char* text, int reserved1, int reserved2,
-    int reserved3) {
+extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(const unsigned char* data,
+                                                                      int size, const char* text,
+                                                                      int reserved1, int reserved2,
+                                                                      int reserved3) {
   ++record.calls;
   record.data = data;
   record.size = size;
