@@ -8,8 +8,10 @@ is MPEG-1 layer III at 44.1 kHz; mpg123 decodes it without error; decoded
 0.2-4 s. Prints duration, peak and loudest-400-ms RMS per clip; exits 1 on a
 failure. Needs mpg123.
 """
+import atexit
 import math
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -39,6 +41,7 @@ def id3_title(data):
 def main():
     d = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "assets", "clips")
     tmp = tempfile.mkdtemp(prefix="check_clips_")
+    atexit.register(shutil.rmtree, tmp, True)
     bad = 0
     total = 0
     for name, *_ in CLIPS:

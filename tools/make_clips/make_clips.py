@@ -18,8 +18,10 @@ Pipeline for every clip:
   6. an ID3v2.3 tag with TIT2 (title, UTF-16) and TPE1 is prepended.
 Everything is seeded, so the output is byte-identical from run to run.
 """
+import atexit
 import math
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -32,6 +34,7 @@ import effects as fx  # noqa: E402
 from dsp import SR  # noqa: E402
 
 TMP = tempfile.mkdtemp(prefix="make_clips_")
+atexit.register(shutil.rmtree, TMP, True)
 
 
 def speak(text, voice="cmn", speed=150, pitch=50, amp=150, extra=()):
