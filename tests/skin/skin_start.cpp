@@ -1,10 +1,12 @@
 // Starts like the program up to its skin, in the run folder named on the
-// command line and with the real fatal error; says "applied" when it got past.
+// command line and with the real fatal error. Once past it, says "applied"
+// and whether the application now has a style sheet.
 #include <QApplication>
 #include <cstdio>
 #include <string>
 
 #include "platform/encoding.h"
+#include "platform/external_libraries.h"
 #include "platform/fatal_error.h"
 #include "skin/skin_installer.h"
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv) {
       [folder] { return ravelko::textFromUtf8(folder); },
       [](const ravelko::Text& message) { ravelko::fatalError(message); });
   installer.installAndApply(10);
-  std::puts("applied");
+  std::printf("applied %s\n", qApp->styleSheet().isEmpty() ? "plain" : "styled");
+  // As the exit sequence does: the library goes before Qt does.
+  ravelko::releaseExternalLibraries();
   return 0;
 }

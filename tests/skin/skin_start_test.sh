@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# A start without any loadable SkinH_EL.dll: the fatal box appears, closes on
-# Enter, and the process ends with status 255 without going on.
-#   fatal_start_test.sh <fatal_start program>    (inside tools/test-session.sh)
+# Two starts up to the skin, inside tools/test-session.sh:
+# - in a writable run folder: the carried library is written byte for byte,
+#   skin 10 is applied, and the program goes on and ends normally;
+# - where no SkinH_EL.dll can be loaded: the fatal box appears, closes on
+#   Enter, and the process ends with status 255 without going on.
+#   skin_start_test.sh <skin_start program> <built SkinH_EL.dll>
 set -u
 program=$1
+built_library=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Qt's own notes would share standard error with the message: give it what it asks for.
+mkdir -m 700 "$scratch/xdg-runtime"
+export XDG_RUNTIME_DIR="$scratch/xdg-runtime"
+
+# First start in a writable folder.
+mkdir "$scratch/writable"
+"$program" "$scratch/writable" >"$scratch/out1" 2>"$scratch/err1"
+status=$?
+[ "$status" -eq 0 ] || { cat "$scratch/err1" >&2; fail "first start: status $status"; }
+[ "$(cat "$scratch/out1")" = "applied styled" ] || fail "first start: $(cat "$scratch/out1")"
+cmp "$scratch/writable/SkinH_EL.dll" "$built_library" || fail "first start: not the carried library"
 
 # A run folder that does not exist: nothing can be written there, and the
 # system's search has no library of that name either.
-# Qt's own notes would share standard error with the message: give it what it asks for.
-mkdir -m 700 "$scratch/xdg-runtime"
-XDG_RUNTIME_DIR="$scratch/xdg-runtime" "$program" "$scratch/run" >"$scratch/out" 2>"$scratch/err" &
+"$program" "$scratch/run" >"$scratch/out" 2>"$scratch/err" &
 pid=$!
 
 box=""
