@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -216,6 +217,27 @@ TEST_F(SkinLibrary, SkinTenGivesTheWindowItsLookAndKeepsTheListsOwnColours) {
   EXPECT_GT(blue, 20) << "no blue item text";
   // The see-through label still shows the window behind its letters.
   EXPECT_TRUE(near(skinned.pixel(410, 12), skinned.pixel(415, 4), 20));
+}
+
+TEST_F(SkinLibrary, SkinTenReachesQtsOwnDialogs) {
+  ASSERT_EQ(attach(skinCatalogue(10)), SKINH_OK);
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8("错误"),
+                  QString::fromUtf8("运行时出错!\n\n错误信息：示例"), QMessageBox::Ok);
+  showAndSettle(box);
+  saveArtefact(box, "skin10-message-box.png");
+  QImage boxImage = box.grab().toImage();
+  // The dialog fill's warm white, not the default grey.
+  EXPECT_TRUE(near(boxImage.pixel(2, 2), qRgb(0xff, 0xfd, 0xf3), 8))
+      << std::hex << boxImage.pixel(2, 2);
+
+  QFileDialog dialog(nullptr, "MP3/WAV", QString(), "MP3/WAV (*.mp3 *.wav)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.resize(560, 360);
+  showAndSettle(dialog);
+  saveArtefact(dialog, "skin10-file-dialog.png");
+  QImage dialogImage = dialog.grab().toImage();
+  EXPECT_TRUE(near(dialogImage.pixel(2, 2), qRgb(0xff, 0xfd, 0xf3), 8))
+      << std::hex << dialogImage.pixel(2, 2);
 }
 
 TEST_F(SkinLibrary, TheApplicationOutlivesTheUnloadedLibrary) {
