@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -33,7 +34,7 @@ class PulseOutput final : public AudioOutput {
   void close() override;
 
   PulseOutputFigures figures() const {
-    return {bufferMicros_.load(), underruns_.load()};
+    return {bufferMicros_.load(), underruns_.load(), firstQueued_.load()};
   }
 
  private:
@@ -54,10 +55,13 @@ class PulseOutput final : public AudioOutput {
   static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
   static void onDrained(pa_stream*, int success, void* self);
 
-  // Guards loop_ for pause and reset, which come from other threads; open
-  // and close change it. Lock order: mutex_, then the loop lock.
-  std::mutex mutex_;
+  // The worker's handle on the event loop, also used by the callbacks: set
+  // before the event thread starts, cleared after it has been joined.
   pa_threaded_mainloop* loop_ = nullptr;
+  // The same loop as pause and reset reach it from other threads; close
+  // withdraws it first. Lock order: mutex_, then the loop lock.
+  std::mutex mutex_;
+  pa_threaded_mainloop* reachable_ = nullptr;
   // Touched under the loop lock only.
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
@@ -66,10 +70,15 @@ class PulseOutput final : public AudioOutput {
   bool drainDone_ = false;
   bool drainSucceeded_ = false;
   std::size_t frameBytes_ = 0;
+  // What may be written before the server's first request: its buffer is
+  // empty then, and waiting for that request can take as long as the sink's
+  // previous wake-up interval (seconds for an idle null sink).
+  std::size_t unrequested_ = 0;
 
   std::atomic<bool> reset_{false};
   std::atomic<bool> paused_{false};
   std::atomic<long> bufferMicros_{0};
+  std::atomic<std::chrono::steady_clock::time_point> firstQueued_{};
   std::atomic<int> underruns_{0};
 };
 
@@ -112,9 +121,10 @@ bool PulseOutput::open(int rate, int channels) {
   if (reset_ || loop_ != nullptr) return false;
   pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
   if (loop == nullptr) return false;
+  loop_ = loop;
   {
     std::lock_guard lock(mutex_);
-    loop_ = loop;
+    reachable_ = loop;
   }
   context_ = pa_context_new(pa_threaded_mainloop_get_api(loop), "Ravelko");
   if (context_ == nullptr || pa_threaded_mainloop_start(loop) < 0) return false;
@@ -179,6 +189,7 @@ bool PulseOutput::connectStream(int rate, int channels) {
   }
   if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_)) {
     bufferMicros_ = static_cast<long>(pa_bytes_to_usec(granted->tlength, &spec));
+    unrequested_ = granted->tlength;
   }
   return true;
 }
@@ -194,11 +205,16 @@ bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
     ok = waitFor([&] {
       if (!streamReady()) return true;
       room = pa_stream_writable_size(stream_);
+      if (room == 0) room = unrequested_;
       return room > 0;
     }) && streamReady() && room != static_cast<std::size_t>(-1);
     if (!ok) break;
     const std::size_t size = std::min(room, left);
+    unrequested_ -= std::min(unrequested_, size);
     ok = pa_stream_write(stream_, bytes, size, nullptr, 0, PA_SEEK_RELATIVE) == 0;
+    if (ok && firstQueued_.load() == std::chrono::steady_clock::time_point{}) {
+      firstQueued_ = std::chrono::steady_clock::now();
+    }
     bytes += size;
     left -= size;
   }
@@ -226,21 +242,21 @@ bool PulseOutput::drain() {
 void PulseOutput::pause(bool paused) {
   paused_ = paused;
   std::lock_guard lock(mutex_);
-  if (loop_ == nullptr) return;
-  pa_threaded_mainloop_lock(loop_);
+  if (reachable_ == nullptr) return;
+  pa_threaded_mainloop_lock(reachable_);
   if (streamReady()) {
     if (pa_operation* op = pa_stream_cork(stream_, paused, nullptr, nullptr)) {
       pa_operation_unref(op);
     }
   }
-  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_unlock(reachable_);
 }
 
 void PulseOutput::reset() {
   reset_ = true;
   std::lock_guard lock(mutex_);
-  if (loop_ == nullptr) return;
-  pa_threaded_mainloop_lock(loop_);
+  if (reachable_ == nullptr) return;
+  pa_threaded_mainloop_lock(reachable_);
   if (streamReady()) {
     // Cork first: the listener hears silence at once; the flush then drops
     // what the server still holds so nothing of it is heard later.
@@ -249,16 +265,16 @@ void PulseOutput::reset() {
       if (op != nullptr) pa_operation_unref(op);
     }
   }
-  pa_threaded_mainloop_signal(loop_, 0);
-  pa_threaded_mainloop_unlock(loop_);
+  pa_threaded_mainloop_signal(reachable_, 0);
+  pa_threaded_mainloop_unlock(reachable_);
 }
 
 void PulseOutput::close() {
-  pa_threaded_mainloop* loop = nullptr;
   {
     std::lock_guard lock(mutex_);
-    loop = std::exchange(loop_, nullptr);
+    reachable_ = nullptr;
   }
+  pa_threaded_mainloop* loop = loop_;
   if (loop == nullptr) return;
   // Disconnecting only queues messages and closes the socket: it does not
   // wait for the server, so a stalled server cannot hold us here.
@@ -284,6 +300,7 @@ void PulseOutput::close() {
   pa_threaded_mainloop_unlock(loop);
   pa_threaded_mainloop_stop(loop);  // joins the event thread
   pa_threaded_mainloop_free(loop);
+  loop_ = nullptr;
   timedOut_ = false;
 }
 

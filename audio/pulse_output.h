@@ -11,6 +11,7 @@
 // connect time limit, or by reset.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "audio/audio_output.h"
@@ -25,6 +26,7 @@ std::unique_ptr<AudioOutput> makePulseOutput();
 struct PulseOutputFigures {
   long bufferMicros = 0;  // the playback buffer the server granted
   int underruns = 0;      // times the server ran out of audio
+  std::chrono::steady_clock::time_point firstQueued{};  // first sample handed over
 };
 PulseOutputFigures figuresOf(const AudioOutput& pulseOutput);
 

@@ -1,0 +1,246 @@
+// Measures the one-clip player on the real output: how long play() holds
+// the GUI thread, how soon a clip reaches the device and how soon the
+// previous one stops, decode speed, CPU share while sounding, and resources
+// after many plays. Prints medians. Run through bench/run-audio-bench.sh.
+//
+//   audio_bench <short clip> <long clip> [plays]
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_player.h"
+#include "audio/mpeg_decoder.h"
+#include "audio/mpeg_stream.h"
+#include "audio/pulse_output.h"
+
+namespace ravelko {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double microsSince(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Wraps the real output and notes when things reach it.
+struct Timeline {
+  std::mutex mutex;
+  Clock::time_point firstWrite{};  // first sample accepted by the device
+  Clock::time_point resetDone{};   // the device has been told to stop
+  long bufferMicros = 0;
+  int underruns = 0;
+};
+
+class TimedOutput final : public AudioOutput {
+ public:
+  explicit TimedOutput(std::shared_ptr<Timeline> timeline)
+      : inner_(makePulseOutput()), timeline_(std::move(timeline)) {}
+  bool open(int rate, int channels) override { return inner_->open(rate, channels); }
+  bool write(const std::int16_t* samples, std::size_t frames) override {
+    const bool ok = inner_->write(samples, frames);
+    std::lock_guard lock(timeline_->mutex);
+    if (ok && timeline_->firstWrite == Clock::time_point{}) {
+      timeline_->firstWrite = figuresOf(*inner_).firstQueued;
+      timeline_->bufferMicros = figuresOf(*inner_).bufferMicros;
+    }
+    return ok;
+  }
+  bool drain() override { return inner_->drain(); }
+  void pause(bool paused) override { inner_->pause(paused); }
+  void reset() override {
+    inner_->reset();
+    std::lock_guard lock(timeline_->mutex);
+    timeline_->resetDone = Clock::now();
+  }
+  void close() override {
+    {
+      std::lock_guard lock(timeline_->mutex);
+      timeline_->underruns += figuresOf(*inner_).underruns;
+    }
+    inner_->close();
+  }
+
+ private:
+  std::unique_ptr<AudioOutput> inner_;
+  std::shared_ptr<Timeline> timeline_;
+};
+
+// Hands out timed outputs and keeps each clip's timeline.
+struct TimedOutputs {
+  std::vector<std::shared_ptr<Timeline>> timelines;
+  OutputFactory factory() {
+    return [this]() -> std::unique_ptr<AudioOutput> {
+      timelines.push_back(std::make_shared<Timeline>());
+      return std::make_unique<TimedOutput>(timelines.back());
+    };
+  }
+};
+
+bool waitForFirstWrite(const Timeline& timeline) {
+  for (int i = 0; i < 2000; ++i) {
+    {
+      std::lock_guard lock(const_cast<std::mutex&>(timeline.mutex));
+      if (timeline.firstWrite != Clock::time_point{}) return true;
+    }
+    std::this_thread::sleep_for(100us);
+  }
+  return false;
+}
+
+int entriesIn(const char* folder) {
+  int count = 0;
+  if (DIR* dir = opendir(folder)) {
+    while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+    closedir(dir);
+  }
+  return count;
+}
+
+long rssKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Seconds of audio decoded per second of decoding, through the player's
+// own path: recogniser, then the decoder fed in the player's chunks.
+double decodeSpeed(const std::string& file) {
+  const auto bytes = bytesOf(file);
+  const auto stream = findMpegStream(bytes.data(), bytes.size());
+  if (!stream) return 0;
+  std::vector<double> speeds;
+  for (int run = 0; run < 7; ++run) {
+    const auto start = Clock::now();
+    MpegDecoder decoder;
+    std::size_t fed = stream->begin;
+    std::size_t frames = 0;
+    for (bool more = true; more;) {
+      std::span<const std::int16_t> samples;
+      switch (decoder.next(&samples)) {
+        case MpegDecoder::Result::kFrame:
+          frames += samples.size() / static_cast<std::size_t>(stream->channels);
+          break;
+        case MpegDecoder::Result::kNeedMore: {
+          const std::size_t size = std::min<std::size_t>(4096, stream->end - fed);
+          more = size > 0 && decoder.feed(bytes.data() + fed, size);
+          fed += size;
+          break;
+        }
+        case MpegDecoder::Result::kFailed:
+          more = false;
+          break;
+      }
+    }
+    const double seconds = microsSince(start, Clock::now()) / 1e6;
+    speeds.push_back(double(frames) / stream->rate / seconds);
+  }
+  return median(speeds);
+}
+
+}  // namespace
+}  // namespace ravelko
+
+int main(int argc, char** argv) {
+  using namespace ravelko;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s <short clip> <long clip> [plays]\n", argv[0]);
+    return 2;
+  }
+  const std::string shortClip = argv[1];
+  const std::string longClip = argv[2];
+  const int plays = argc > 3 ? std::atoi(argv[3]) : 1000;
+  constexpr int kRounds = 101;
+
+  TimedOutputs outputs;
+  AudioPlayer player(outputs.factory());
+  std::vector<double> holdIdle, holdCutting, toFirstSample, cutOff, buffers;
+  int underruns = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    // A play with an empty slot, then one that cuts the sounding clip.
+    player.removeCurrent();
+    auto start = Clock::now();
+    player.play(shortClip);
+    holdIdle.push_back(microsSince(start, Clock::now()));
+    const auto& first = *outputs.timelines.back();
+    if (!waitForFirstWrite(first)) continue;
+    toFirstSample.push_back(microsSince(start, first.firstWrite));
+    buffers.push_back(double(first.bufferMicros));
+    std::this_thread::sleep_for(60ms);
+
+    start = Clock::now();
+    player.play(shortClip);
+    const auto end = Clock::now();
+    holdCutting.push_back(microsSince(start, end));
+    cutOff.push_back(microsSince(start, first.resetDone));
+    std::this_thread::sleep_for(20ms);
+  }
+  player.removeCurrent();
+  for (const auto& timeline : outputs.timelines) underruns += timeline->underruns;
+
+  // CPU while the long clip sounds to its end.
+  const double cpuBefore = cpuSeconds();
+  const auto wallStart = Clock::now();
+  player.play(longClip);
+  while (stateOf(*player.current()) != PlayerState::kStopped) std::this_thread::sleep_for(5ms);
+  const double cpuShare =
+      (cpuSeconds() - cpuBefore) / (microsSince(wallStart, Clock::now()) / 1e6);
+  player.removeCurrent();
+
+  // Resources after many plays in a row, each cutting the one before.
+  const long rssBefore = rssKiB();
+  const int threadsBefore = entriesIn("/proc/self/task");
+  const int fdsBefore = entriesIn("/proc/self/fd");
+  AudioPlayer many;  // untimed outputs: the timelines would grow
+  for (int i = 0; i < plays; ++i) many.play(shortClip);
+  many.removeCurrent();
+  const long rssAfter = rssKiB();
+
+  const double speed = decodeSpeed(longClip);
+  std::printf("rounds %d (medians)\n", kRounds);
+  std::printf("play_hold_idle_us %.1f\n", median(holdIdle));
+  std::printf("play_hold_cutting_us %.1f\n", median(holdCutting));
+  std::printf("first_sample_to_device_us %.1f\n", median(toFirstSample));
+  std::printf("output_buffer_us %.0f\n", median(buffers));
+  std::printf("underruns %d\n", underruns);
+  std::printf("cut_off_us %.1f\n", median(cutOff));
+  std::printf("decode_x_realtime %.1f\n", speed);
+  std::printf("cpu_share_while_sounding_pct %.2f\n", 100 * cpuShare);
+  std::printf("plays %d\n", plays);
+  std::printf("rss_kib_before %ld after %ld growth %ld\n", rssBefore, rssAfter,
+              rssAfter - rssBefore);
+  std::printf("threads_before %d after %d\n", threadsBefore, entriesIn("/proc/self/task"));
+  std::printf("fds_before %d after %d\n", fdsBefore, entriesIn("/proc/self/fd"));
+  return 0;
+}
