@@ -6,7 +6,7 @@
 
 namespace ravelko {
 
-AudioPlayer::AudioPlayer() : AudioPlayer(makePulseOutput) {}
+AudioPlayer::AudioPlayer() : AudioPlayer(pulseOutputs()) {}
 
 AudioPlayer::AudioPlayer(OutputFactory makeOutput) : makeOutput_(std::move(makeOutput)) {}
 

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <utility>
 
 namespace ravelko {
 namespace {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
 
 // A server that has not answered a connect within this long is taken as
 // absent; the clip fails in silence.
@@ -19,9 +20,86 @@ constexpr pa_usec_t kConnectLimit = 3 * PA_USEC_PER_SEC;
 // and a pause reach the listener at once.
 constexpr pa_usec_t kTargetLatency = 20 * PA_USEC_PER_MSEC;
 
+// The event loop with its thread, and the context on it. Making a context
+// costs more than a clip may wait for (its memory pool alone takes
+// milliseconds to map and unmap), so clips share one and only make streams.
+class PulseConnection {
+ public:
+  PulseConnection() : loop_(pa_threaded_mainloop_new()) {}
+  PulseConnection(const PulseConnection&) = delete;
+  PulseConnection& operator=(const PulseConnection&) = delete;
+  ~PulseConnection();
+
+  // Null only when the library could not make a loop. Never changes.
+  pa_threaded_mainloop* loop() const { return loop_; }
+
+  // Starts the event thread once. False when it cannot run.
+  bool start();
+
+  // The context, connecting a fresh one when there is none or the server
+  // dropped the last. It may still be connecting. REQUIRES: the loop lock.
+  pa_context* context();
+
+ private:
+  static void onState(pa_context*, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+  }
+  void dropContext();
+
+  pa_threaded_mainloop* const loop_;
+  std::once_flag startOnce_;
+  bool running_ = false;
+  pa_context* context_ = nullptr;  // under the loop lock
+};
+
+PulseConnection::~PulseConnection() {
+  if (loop_ == nullptr) return;
+  if (running_) {
+    pa_threaded_mainloop_lock(loop_);
+    dropContext();
+    pa_threaded_mainloop_unlock(loop_);
+    pa_threaded_mainloop_stop(loop_);  // joins the event thread
+  } else {
+    dropContext();
+  }
+  pa_threaded_mainloop_free(loop_);
+}
+
+bool PulseConnection::start() {
+  std::call_once(startOnce_, [this] {
+    running_ = loop_ != nullptr && pa_threaded_mainloop_start(loop_) == 0;
+  });
+  return running_;
+}
+
+void PulseConnection::dropContext() {
+  if (context_ == nullptr) return;
+  // Disconnecting closes the socket without waiting for the server.
+  pa_context_set_state_callback(context_, nullptr, nullptr);
+  pa_context_disconnect(context_);
+  pa_context_unref(context_);
+  context_ = nullptr;
+}
+
+pa_context* PulseConnection::context() {
+  if (context_ != nullptr && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
+    return context_;
+  }
+  dropContext();
+  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Ravelko");
+  if (context_ == nullptr) return nullptr;
+  pa_context_set_state_callback(context_, &PulseConnection::onState, loop_);
+  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    dropContext();
+  }
+  return context_;
+}
+
+// All fields but the atomics are touched under the loop lock only.
 class PulseOutput final : public AudioOutput {
  public:
-  PulseOutput() = default;
+  explicit PulseOutput(std::shared_ptr<PulseConnection> connection)
+      : connection_(std::move(connection)), loop_(connection_->loop()) {}
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
   ~PulseOutput() override { close(); }
@@ -42,27 +120,32 @@ class PulseOutput final : public AudioOutput {
   // first or the connect time ran out. REQUIRES: the loop lock is held.
   template <class Done>
   bool waitFor(Done done);
-  // REQUIRES: the loop lock is held.
   bool streamReady() const;
-  bool connectContext();
-  bool connectStream(int rate, int channels);
+  bool connectStream(pa_context* context, int rate, int channels);
+  void releaseStream();
+  void releaseTimer();
 
-  static void wake(void* self);
-  static void onContextState(pa_context*, void* self) { wake(self); }
+  static void wake(void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0);
+  }
   static void onStreamState(pa_stream*, void* self) { wake(self); }
   static void onWritable(pa_stream*, std::size_t, void* self) { wake(self); }
-  static void onUnderflow(pa_stream*, void* self);
-  static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
-  static void onDrained(pa_stream*, int success, void* self);
+  static void onUnderflow(pa_stream*, void* self) {
+    ++static_cast<PulseOutput*>(self)->underruns_;
+  }
+  static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+    static_cast<PulseOutput*>(self)->timedOut_ = true;
+    wake(self);
+  }
+  static void onDrained(pa_stream*, int success, void* self) {
+    auto* output = static_cast<PulseOutput*>(self);
+    output->drainDone_ = true;
+    output->drainSucceeded_ = success != 0;
+    wake(self);
+  }
 
-  // The worker's handle on the event loop, also used by the callbacks: set
-  // before the event thread starts, cleared after it has been joined.
-  pa_threaded_mainloop* loop_ = nullptr;
-  // The same loop as pause and reset reach it from other threads; close
-  // withdraws it first. Lock order: mutex_, then the loop lock.
-  std::mutex mutex_;
-  pa_threaded_mainloop* reachable_ = nullptr;
-  // Touched under the loop lock only.
+  const std::shared_ptr<PulseConnection> connection_;
+  pa_threaded_mainloop* const loop_;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   pa_time_event* timer_ = nullptr;
@@ -78,30 +161,9 @@ class PulseOutput final : public AudioOutput {
   std::atomic<bool> reset_{false};
   std::atomic<bool> paused_{false};
   std::atomic<long> bufferMicros_{0};
-  std::atomic<std::chrono::steady_clock::time_point> firstQueued_{};
   std::atomic<int> underruns_{0};
+  std::atomic<SteadyTime> firstQueued_{};
 };
-
-void PulseOutput::wake(void* self) {
-  pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0);
-}
-
-void PulseOutput::onUnderflow(pa_stream*, void* self) {
-  ++static_cast<PulseOutput*>(self)->underruns_;
-}
-
-void PulseOutput::onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-  auto* output = static_cast<PulseOutput*>(self);
-  output->timedOut_ = true;
-  wake(self);
-}
-
-void PulseOutput::onDrained(pa_stream*, int success, void* self) {
-  auto* output = static_cast<PulseOutput*>(self);
-  output->drainDone_ = true;
-  output->drainSucceeded_ = success != 0;
-  wake(self);
-}
 
 template <class Done>
 bool PulseOutput::waitFor(Done done) {
@@ -118,47 +180,32 @@ bool PulseOutput::streamReady() const {
 }
 
 bool PulseOutput::open(int rate, int channels) {
-  if (reset_ || loop_ != nullptr) return false;
-  pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
-  if (loop == nullptr) return false;
-  loop_ = loop;
-  {
-    std::lock_guard lock(mutex_);
-    reachable_ = loop;
-  }
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop), "Ravelko");
-  if (context_ == nullptr || pa_threaded_mainloop_start(loop) < 0) return false;
-  pa_threaded_mainloop_lock(loop);
-  const bool ok = connectContext() && connectStream(rate, channels);
-  if (timer_ != nullptr) {
-    pa_threaded_mainloop_get_api(loop)->time_free(timer_);
-    timer_ = nullptr;
-  }
-  pa_threaded_mainloop_unlock(loop);
-  return ok;
-}
-
-bool PulseOutput::connectContext() {
-  pa_context_set_state_callback(context_, &PulseOutput::onContextState, this);
-  timer_ = pa_context_rttime_new(context_, pa_rtclock_now() + kConnectLimit,
-                                 &PulseOutput::onTimeout, this);
-  if (timer_ == nullptr ||
-      pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    return false;
-  }
-  return waitFor([this] {
-           const pa_context_state_t state = pa_context_get_state(context_);
+  if (reset_ || loop_ == nullptr || !connection_->start()) return false;
+  pa_threaded_mainloop_lock(loop_);
+  bool ok = stream_ == nullptr;
+  pa_context* context = ok ? connection_->context() : nullptr;
+  if (context != nullptr) {
+    timedOut_ = false;
+    timer_ = pa_context_rttime_new(context, pa_rtclock_now() + kConnectLimit,
+                                   &PulseOutput::onTimeout, this);
+    ok = timer_ != nullptr && waitFor([context] {
+           const pa_context_state_t state = pa_context_get_state(context);
            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-         }) &&
-         pa_context_get_state(context_) == PA_CONTEXT_READY;
+         }) && pa_context_get_state(context) == PA_CONTEXT_READY &&
+         connectStream(context, rate, channels);
+    releaseTimer();
+  }
+  pa_threaded_mainloop_unlock(loop_);
+  return ok && context != nullptr;
 }
 
-bool PulseOutput::connectStream(int rate, int channels) {
+bool PulseOutput::connectStream(pa_context* context, int rate, int channels) {
   const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate),
                             static_cast<std::uint8_t>(channels)};
   if (!pa_sample_spec_valid(&spec)) return false;
   frameBytes_ = pa_frame_size(&spec);
-  stream_ = pa_stream_new(context_, "clip", &spec, nullptr);
+  context_ = context;
+  stream_ = pa_stream_new(context, "clip", &spec, nullptr);
   if (stream_ == nullptr) return false;
   pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
   pa_stream_set_write_callback(stream_, &PulseOutput::onWritable, this);
@@ -181,7 +228,7 @@ bool PulseOutput::connectStream(int rate, int channels) {
            !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
   }) && streamReady();
   if (!ready) return false;
-  // A pause that came while the stream was still being set up.
+  // A pause that came while the stream was being set up.
   if (paused_ != corked) {
     if (pa_operation* op = pa_stream_cork(stream_, paused_, nullptr, nullptr)) {
       pa_operation_unref(op);
@@ -212,9 +259,7 @@ bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
     const std::size_t size = std::min(room, left);
     unrequested_ -= std::min(unrequested_, size);
     ok = pa_stream_write(stream_, bytes, size, nullptr, 0, PA_SEEK_RELATIVE) == 0;
-    if (ok && firstQueued_.load() == std::chrono::steady_clock::time_point{}) {
-      firstQueued_ = std::chrono::steady_clock::now();
-    }
+    if (ok && firstQueued_.load() == SteadyTime{}) firstQueued_ = std::chrono::steady_clock::now();
     bytes += size;
     left -= size;
   }
@@ -241,22 +286,20 @@ bool PulseOutput::drain() {
 
 void PulseOutput::pause(bool paused) {
   paused_ = paused;
-  std::lock_guard lock(mutex_);
-  if (reachable_ == nullptr) return;
-  pa_threaded_mainloop_lock(reachable_);
+  if (loop_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
   if (streamReady()) {
     if (pa_operation* op = pa_stream_cork(stream_, paused, nullptr, nullptr)) {
       pa_operation_unref(op);
     }
   }
-  pa_threaded_mainloop_unlock(reachable_);
+  pa_threaded_mainloop_unlock(loop_);
 }
 
 void PulseOutput::reset() {
   reset_ = true;
-  std::lock_guard lock(mutex_);
-  if (reachable_ == nullptr) return;
-  pa_threaded_mainloop_lock(reachable_);
+  if (loop_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
   if (streamReady()) {
     // Cork first: the listener hears silence at once; the flush then drops
     // what the server still holds so nothing of it is heard later.
@@ -265,48 +308,48 @@ void PulseOutput::reset() {
       if (op != nullptr) pa_operation_unref(op);
     }
   }
-  pa_threaded_mainloop_signal(reachable_, 0);
-  pa_threaded_mainloop_unlock(reachable_);
+  pa_threaded_mainloop_signal(loop_, 0);
+  pa_threaded_mainloop_unlock(loop_);
+}
+
+void PulseOutput::releaseTimer() {
+  if (timer_ == nullptr) return;
+  pa_threaded_mainloop_get_api(loop_)->time_free(timer_);
+  timer_ = nullptr;
+}
+
+void PulseOutput::releaseStream() {
+  if (stream_ == nullptr) return;
+  pa_stream_set_state_callback(stream_, nullptr, nullptr);
+  pa_stream_set_write_callback(stream_, nullptr, nullptr);
+  pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+  // Only queues a message: no wait on the server.
+  pa_stream_disconnect(stream_);
+  pa_stream_unref(stream_);
+  stream_ = nullptr;
 }
 
 void PulseOutput::close() {
-  {
-    std::lock_guard lock(mutex_);
-    reachable_ = nullptr;
-  }
-  pa_threaded_mainloop* loop = loop_;
-  if (loop == nullptr) return;
-  // Disconnecting only queues messages and closes the socket: it does not
-  // wait for the server, so a stalled server cannot hold us here.
-  pa_threaded_mainloop_lock(loop);
-  if (timer_ != nullptr) {
-    pa_threaded_mainloop_get_api(loop)->time_free(timer_);
-    timer_ = nullptr;
-  }
-  if (stream_ != nullptr) {
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
-  }
-  if (context_ != nullptr) {
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
-  }
-  pa_threaded_mainloop_unlock(loop);
-  pa_threaded_mainloop_stop(loop);  // joins the event thread
-  pa_threaded_mainloop_free(loop);
-  loop_ = nullptr;
-  timedOut_ = false;
+  if (loop_ == nullptr) return;
+  pa_threaded_mainloop_lock(loop_);
+  releaseTimer();
+  releaseStream();
+  context_ = nullptr;
+  pa_threaded_mainloop_unlock(loop_);
 }
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> makePulseOutput() { return std::make_unique<PulseOutput>(); }
+OutputFactory pulseOutputs() {
+  auto connection = std::make_shared<PulseConnection>();
+  return [connection]() -> std::unique_ptr<AudioOutput> {
+    return std::make_unique<PulseOutput>(connection);
+  };
+}
+
+std::unique_ptr<AudioOutput> makePulseOutput() {
+  return std::make_unique<PulseOutput>(std::make_shared<PulseConnection>());
+}
 
 PulseOutputFigures figuresOf(const AudioOutput& pulseOutput) {
   return static_cast<const PulseOutput&>(pulseOutput).figures();

@@ -18,11 +18,16 @@
 
 namespace ravelko {
 
-// A fresh output for one player. Each open connects anew, so sound comes
-// back by itself once a server that was away is running again.
+// Outputs that share one connection to the server and one event thread,
+// made on first use and ended when the factory and its last output are gone.
+// A connection the server has dropped is made afresh by the next open, so
+// sound comes back by itself once a server that was away runs again.
+OutputFactory pulseOutputs();
+
+// One output with a connection of its own.
 std::unique_ptr<AudioOutput> makePulseOutput();
 
-// What the benchmarks read of an open PulseAudio output.
+// What the benchmarks read of a PulseAudio output.
 struct PulseOutputFigures {
   long bufferMicros = 0;  // the playback buffer the server granted
   int underruns = 0;      // times the server ran out of audio

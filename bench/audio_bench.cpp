@@ -52,8 +52,8 @@ struct Timeline {
 
 class TimedOutput final : public AudioOutput {
  public:
-  explicit TimedOutput(std::shared_ptr<Timeline> timeline)
-      : inner_(makePulseOutput()), timeline_(std::move(timeline)) {}
+  TimedOutput(std::unique_ptr<AudioOutput> inner, std::shared_ptr<Timeline> timeline)
+      : inner_(std::move(inner)), timeline_(std::move(timeline)) {}
   bool open(int rate, int channels) override { return inner_->open(rate, channels); }
   bool write(const std::int16_t* samples, std::size_t frames) override {
     const bool ok = inner_->write(samples, frames);
@@ -87,10 +87,11 @@ class TimedOutput final : public AudioOutput {
 // Hands out timed outputs and keeps each clip's timeline.
 struct TimedOutputs {
   std::vector<std::shared_ptr<Timeline>> timelines;
+  OutputFactory pulse = pulseOutputs();
   OutputFactory factory() {
     return [this]() -> std::unique_ptr<AudioOutput> {
       timelines.push_back(std::make_shared<Timeline>());
-      return std::make_unique<TimedOutput>(timelines.back());
+      return std::make_unique<TimedOutput>(pulse(), timelines.back());
     };
   }
 };
@@ -218,12 +219,16 @@ int main(int argc, char** argv) {
       (cpuSeconds() - cpuBefore) / (microsSince(wallStart, Clock::now()) / 1e6);
   player.removeCurrent();
 
-  // Resources after many plays in a row, each cutting the one before.
+  // Resources after many plays in a row, each cutting the one before,
+  // against after the first play (which makes the slot's connection and
+  // its event thread, there for the slot's life).
+  AudioPlayer many;  // untimed outputs: the timelines would grow
+  many.play(shortClip);
+  while (stateOf(*many.current()) != PlayerState::kStopped) std::this_thread::sleep_for(5ms);
   const long rssBefore = rssKiB();
   const int threadsBefore = entriesIn("/proc/self/task");
   const int fdsBefore = entriesIn("/proc/self/fd");
-  AudioPlayer many;  // untimed outputs: the timelines would grow
-  for (int i = 0; i < plays; ++i) many.play(shortClip);
+  for (int i = 1; i < plays; ++i) many.play(shortClip);
   many.removeCurrent();
   const long rssAfter = rssKiB();
 
