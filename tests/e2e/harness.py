@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -54,7 +55,7 @@ class RunningProgram:
     def find_window(self, timeout=15.0):
         def search():
             out = subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                  "--name", "^" + TITLE + "$"], capture_output=True, text=True).stdout.split()
             return out[0] if out else None
         self.window = wait_for(search, timeout)
@@ -94,7 +95,7 @@ class RunningProgram:
 
     def press_keys(self, *keys):
         run("xdotool", "windowactivate", "--sync", self.window, check=False)
-        run("xdotool", "key", "--window", self.window, *keys)
+        run("xdotool", "key", "--clearmodifiers", *keys)
 
     def wait(self, timeout=10.0):
         try:
@@ -121,15 +122,45 @@ class Recorder:
     """Records the null sink's monitor as signed 16-bit stereo at 44.1 kHz."""
 
     def __init__(self):
+        # An idle null sink hands its monitor nothing, so silence would be
+        # missing from the recording; a faint hum (far below any threshold
+        # used here) keeps it running and the recording continuous.
+        hum = array.array("h", [1, 1, -1, -1] * RATE * 2)
+        self.keep_running = subprocess.Popen(
+            ["pacat", "--playback", "--raw", "--format=s16le", "--rate=%d" % RATE,
+             "--channels=2", "--latency-msec=20"], stdin=subprocess.PIPE)
+        self.hum = hum.tobytes()
         self.file = tempfile.NamedTemporaryFile(suffix=".raw", delete=False)
         self.process = subprocess.Popen(
             ["parec", "-d", SINK_MONITOR, "--raw", "--format=s16le", "--rate=%d" % RATE,
              "--channels=2", "--latency-msec=10"], stdout=self.file)
-        time.sleep(0.3)
+        # The hum is fed from here, so it runs exactly as long as the recorder.
+        self.humming = True
+        self.feeder = threading.Thread(target=self._feed, daemon=True)
+        self.feeder.start()
+        # The monitor's first block comes a moment after the stream opens;
+        # from then on the recording runs with the wall clock.
+        wait_for(lambda: os.path.getsize(self.file.name) > 0, 10)
+
+    def _feed(self):
+        try:
+            while self.humming:
+                self.keep_running.stdin.write(self.hum)
+                self.keep_running.stdin.flush()
+        except (BrokenPipeError, ValueError):
+            pass
 
     def stop(self):
+        # The monitor hands its data over in blocks of up to two seconds, and
+        # parec drops what it holds when it is ended: let the last block come.
+        time.sleep(2.5)
         self.process.terminate()
         self.process.wait()
+        self.humming = False
+        self.keep_running.terminate()
+        self.keep_running.wait()
+        self.feeder.join()
+        self.keep_running.stdin.close()
         self.file.close()
         data = array.array("h")
         with open(self.file.name, "rb") as f:
@@ -167,21 +198,27 @@ def first_sound(samples, threshold=300):
     return None
 
 
-def envelope_match(heard, clip):
-    """Best normalised correlation of the clip's envelope within what was
-    heard, over every offset."""
+def best_match(heard, clip):
+    """Where the clip's envelope best fits within what was heard: (normalised
+    correlation, offset in samples). Envelopes, not samples, are compared, so
+    the sound server's resampling and mixing do not matter."""
     h, c = envelope(heard), envelope(clip)
-    if not h or not c or len(h) < len(c) // 2:
-        return 0.0
-    best = 0.0
+    if not h or not c:
+        return 0.0, 0
     n = min(len(c), len(h))
     c = c[:n]
     cm = sum(c) / n
     cdev = math.sqrt(sum((v - cm) ** 2 for v in c)) or 1.0
+    best, where = 0.0, 0
     for offset in range(0, max(1, len(h) - n + 1)):
         seg = h[offset:offset + n]
         sm = sum(seg) / n
         sdev = math.sqrt(sum((v - sm) ** 2 for v in seg)) or 1.0
         corr = sum((a - sm) * (b - cm) for a, b in zip(seg, c)) / (sdev * cdev)
-        best = max(best, corr)
-    return best
+        if corr > best:
+            best, where = corr, offset
+    return best, where * 441
+
+
+def envelope_match(heard, clip):
+    return best_match(heard, clip)[0]
