@@ -356,3 +356,17 @@ PulseOutputFigures figuresOf(const AudioOutput& pulseOutput) {
 }
 
 }  // namespace ravelko
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define RAVELKO_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(RAVELKO_THREAD_SANITIZER)
+// libpulse is not built for ThreadSanitizer: it hands objects between its
+// event thread and ours through its own lock-free queues, which the
+// sanitizer cannot see, and then reports the library's internal mutexes as
+// racing with their own allocation. Our side of every call holds the event
+// loop's lock, which the sanitizer does see.
+extern "C" const char* __tsan_default_suppressions() { return "race:libpulsecommon\n"; }
+#endif
