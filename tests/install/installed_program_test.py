@@ -27,19 +27,22 @@ ICON_SIZES = (16, 24, 32, 48, 128, 256)
 
 scratch = None
 prefix = None  # where the installed tree ends up, read-only
-install_log = ""
 
 
 def install():
     """Stages an install the way a package build does, then moves the tree to
     a prefix it was not installed for, so that only a relocatable layout works."""
-    global scratch, prefix, install_log
+    global scratch, prefix
     scratch = tempfile.mkdtemp(prefix="ravelko-install.")
+    unittest.addModuleCleanup(remove_scratch)
     stage = os.path.join(scratch, "stage")
     # The install writes its manifest into the build folder; a real install's
     # manifest there (what an uninstall reads) must survive this test.
     manifest = os.path.join(BUILD_DIR, "install_manifest.txt")
-    kept = open(manifest, "rb").read() if os.path.exists(manifest) else None
+    kept = None
+    if os.path.exists(manifest):
+        with open(manifest, "rb") as f:
+            kept = f.read()
     try:
         result = subprocess.run(
             [CMAKE, "--install", BUILD_DIR, "--prefix", "/opt/ravelko"],
@@ -51,9 +54,8 @@ def install():
         else:
             with open(manifest, "wb") as f:
                 f.write(kept)
-    install_log = result.stdout + result.stderr
     if result.returncode != 0:
-        raise RuntimeError("cmake --install failed:\n" + install_log)
+        raise RuntimeError("cmake --install failed:\n" + result.stdout + result.stderr)
     prefix = os.path.join(scratch, "moved", "prefix")
     shutil.copytree(os.path.join(stage, "opt", "ravelko"), prefix, symlinks=True)
     for folder, dirs, files in os.walk(prefix):
@@ -69,14 +71,14 @@ def setUpModule():
     install()
 
 
-def tearDownModule():
-    if scratch:
-        for folder, dirs, _ in os.walk(scratch):
-            for name in dirs + [""]:
-                path = os.path.join(folder, name)
-                if not os.path.islink(path):
-                    os.chmod(path, stat.S_IMODE(os.lstat(path).st_mode) | 0o700)
-        shutil.rmtree(scratch)
+def remove_scratch():
+    # Write permission back on the folders, for a run that is not root's.
+    for folder, dirs, _ in os.walk(scratch):
+        for name in dirs + [""]:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path):
+                os.chmod(path, stat.S_IMODE(os.lstat(path).st_mode) | 0o700)
+    shutil.rmtree(scratch)
 
 
 def snapshot(top):
