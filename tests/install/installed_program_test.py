@@ -22,17 +22,17 @@ BUILD_DIR = os.environ.get("RAVELKO_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("RAVELKO_SOURCE_DIR", "")
 CMAKE = os.environ.get("RAVELKO_CMAKE", "cmake")
 SKIN_LIBRARY = os.environ.get("RAVELKO_SKIN_LIBRARY", "")
-PROGRAM_DIR = os.path.join("lib", "ravelko")
 ICON_SIZES = (16, 24, 32, 48, 128, 256)
 
 scratch = None
 prefix = None  # where the installed tree ends up, read-only
+program_dir = None  # the program's own folder in it (lib/ravelko unless configured otherwise)
 
 
 def install():
     """Stages an install the way a package build does, then moves the tree to
     a prefix it was not installed for, so that only a relocatable layout works."""
-    global scratch, prefix
+    global scratch, prefix, program_dir
     scratch = tempfile.mkdtemp(prefix="ravelko-install.")
     unittest.addModuleCleanup(remove_scratch)
     stage = os.path.join(scratch, "stage")
@@ -58,6 +58,10 @@ def install():
         raise RuntimeError("cmake --install failed:\n" + result.stdout + result.stderr)
     prefix = os.path.join(scratch, "moved", "prefix")
     shutil.copytree(os.path.join(stage, "opt", "ravelko"), prefix, symlinks=True)
+    found = glob.glob(os.path.join(prefix, "**", "SkinH_EL.dll"), recursive=True)
+    if len(found) != 1:
+        raise RuntimeError("the skinning library is installed %d times" % len(found))
+    program_dir = os.path.dirname(found[0])
     for folder, dirs, files in os.walk(prefix):
         for name in dirs + files + [""]:
             path = os.path.join(folder, name)
@@ -109,7 +113,9 @@ def same_bytes(a, b):
 
 class InstalledLayoutTest(unittest.TestCase):
     def test_the_program_folder_holds_the_program_its_library_and_exactly_its_clips(self):
-        folder = os.path.join(prefix, PROGRAM_DIR)
+        folder = program_dir
+        # A folder of its own: nothing else shares it, least of all bin/.
+        self.assertNotEqual(os.path.realpath(folder), os.path.realpath(os.path.join(prefix, "bin")))
         clips = sorted(glob.glob(os.path.join(SOURCE_DIR, "assets", "clips", "*.mp3")))
         self.assertEqual(len(clips), 46)
         expected = {"ravelko", "SkinH_EL.dll"} | {os.path.basename(c) for c in clips}
@@ -178,8 +184,8 @@ class InstalledProgramTest(unittest.TestCase):
         if self.program:
             self.program.close()
 
-    def start(self, program_dir, env=None):
-        self.program = harness.RunningProgram(program_dir, env=env)
+    def start(self, launch_dir, env=None):
+        self.program = harness.RunningProgram(launch_dir, env=env)
         if not self.program.find_window():
             status = self.program.process.poll()
             self.fail("the window did not appear (%s)" % (
@@ -187,7 +193,7 @@ class InstalledProgramTest(unittest.TestCase):
         pid = self.program.process.pid
         # The launcher hands over its process: the window belongs to the
         # installed executable, which loaded the library installed beside it.
-        installed = os.path.realpath(os.path.join(prefix, PROGRAM_DIR))
+        installed = os.path.realpath(program_dir)
         self.assertEqual(os.readlink("/proc/%d/exe" % pid), os.path.join(installed, "ravelko"))
         with open("/proc/%d/maps" % pid) as f:
             self.assertIn(os.path.join(installed, "SkinH_EL.dll"), f.read())
@@ -211,7 +217,7 @@ class InstalledProgramTest(unittest.TestCase):
         # The breaking glass has an envelope no other clip shares (a steady
         # siren would fit almost anything); it is heard from its beginning.
         rate = harness.RATE
-        glass = harness.decode(os.path.join(prefix, PROGRAM_DIR, "砸玻璃声音.mp3"))
+        glass = harness.decode(os.path.join(program_dir, "砸玻璃声音.mp3"))
         fit, at = harness.best_match(heard[start:start + 2 * rate], glass[:rate])
         self.assertGreater(fit, 0.9)
         self.assertLess(at, rate // 10)
