@@ -10,9 +10,9 @@
 namespace ravelko {
 
 // Threads: one worker thread calls open, write, drain and close, in that
-// order (and again in that order for a following clip). pause and reset may come from any other
-// thread at any moment between construction and destruction, also before
-// open and after close. reset is the way out of every wait: once it has been
+// order (and again in that order for a following clip). pause and reset may
+// come from any other thread at any moment between construction and
+// destruction, also before open and after close. reset is the way out of every wait: once it has been
 // called, every call in progress and every later open, write and drain
 // returns false promptly, whatever state the device or sound server is in.
 class AudioOutput {
@@ -34,7 +34,7 @@ class AudioOutput {
   virtual void close() = 0;
 };
 
-// Makes a fresh, unopened output for one clip.
+// Makes a fresh, unopened output for one player.
 using OutputFactory = std::function<std::unique_ptr<AudioOutput>()>;
 
 }  // namespace ravelko

@@ -26,6 +26,10 @@ struct FixtureCase {
   int channels;
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* out) {
+  *out << c.file << " (layer " << c.layer << ", " << c.rate << " Hz, " << c.channels << " ch)";
+}
+
 class RecognisesFixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(RecognisesFixture, FormatOfTheStream) {
@@ -85,6 +89,8 @@ struct PrefixCase {
   std::size_t junkBytes;
   bool found;
 };
+
+void PrintTo(const PrefixCase& c, std::ostream* out) { *out << c.name; }
 
 class LeadingBytes : public ::testing::TestWithParam<PrefixCase> {};
 

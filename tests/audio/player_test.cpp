@@ -50,6 +50,10 @@ struct ClipCase {
   int channels;
 };
 
+void PrintTo(const ClipCase& c, std::ostream* out) {
+  *out << c.file << " (" << c.rate << " Hz, " << c.channels << " ch)";
+}
+
 class PlaysLikeLibmpg123 : public ::testing::TestWithParam<ClipCase> {};
 
 // Every accepted kind of stream reaches the device whole, sample for sample
