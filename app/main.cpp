@@ -12,6 +12,7 @@ int main(int, char** argv) {
 
   ravelko::enterRunDirectory();
   QApplication qt(qtArgc, qtArgv);
+  QGuiApplication::setDesktopFileName(QStringLiteral("ravelko"));  // matches the menu entry
   ravelko::Application application;
   application.start();
   int status = QApplication::exec();

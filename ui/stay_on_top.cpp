@@ -21,11 +21,16 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 }  // namespace
 
 void setStaysOnTop(QWidget* window, bool on) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || !window->isVisible()) {
+  if (!window->isVisible()) {
+    // Not shown yet: the hint is read when the window is first shown.
     window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (!window->isVisible()) return;
-    window->show();
+    return;
+  }
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) {
+    // Changing Qt's hint on a shown window re-creates it (it would flicker
+    // and may move); Wayland lets no program raise itself above the rest
+    // anyway. The state is remembered by the caller and nothing else happens.
     return;
   }
   xcb_connection_t* connection = x11->connection();
