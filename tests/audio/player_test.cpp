@@ -239,6 +239,9 @@ TEST(AudioPlayer, EmptyPathSilencesTheClipAndEmptiesTheSlot) {
 }
 
 TEST(AudioPlayer, NoThreadOutlivesRemoval) {
+  // ThreadSanitizer's runtime starts a helper thread with the process's
+  // first thread; let that happen before counting.
+  std::thread([] {}).join();
   const int before = threadCount();
   CaptureFactory outputs({.capacityFrames = 1152});
   {
