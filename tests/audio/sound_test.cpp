@@ -84,6 +84,12 @@ std::vector<float> monoOf(const std::vector<std::int16_t>& stereo) {
   return mono;
 }
 
+struct Match {
+  std::size_t offset = 0;
+  double correlation = 0;
+};
+Match bestMatch(const std::vector<float>& recording, const std::vector<float>& window);
+
 // Records the sink's monitor from construction to heard().
 class Recording {
  public:
@@ -102,21 +108,35 @@ class Recording {
   std::vector<float> heard() {
     std::this_thread::sleep_for(150ms);  // let the last samples through
     parec_.stop(SIGINT);
+    return soFar();
+  }
+  // Waits until the window sounds. How soon a sound reaches the monitor
+  // depends on the sink's schedule (an idle null sink wakes rarely), so a
+  // test that must act while a clip sounds waits for it to be heard.
+  bool waitUntilHeard(const std::vector<float>& window) {
+    for (int i = 0; i < 500; ++i) {
+      auto recent = soFar();
+      const std::size_t keep = 2 * window.size() + kRate / 10;
+      if (recent.size() > keep) recent.erase(recent.begin(), recent.end() - static_cast<long>(keep));
+      if (recent.size() >= window.size() && bestMatch(recent, window).correlation > 0.95) {
+        return true;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+ private:
+  std::vector<float> soFar() const {
     std::ifstream in(file_, std::ios::binary);
     std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::int16_t> samples(raw.size() / 2);
+    std::vector<std::int16_t> samples(raw.size() / 4 * 2);  // whole frames only
     std::memcpy(samples.data(), raw.data(), samples.size() * 2);
     return monoOf(samples);
   }
 
- private:
   std::string file_;
   Child parec_;
-};
-
-struct Match {
-  std::size_t offset = 0;
-  double correlation = 0;
 };
 
 // Averages groups of four samples: the clips' tones lie far below the
@@ -201,7 +221,7 @@ TEST_F(SoundServer, BCutsOffA) {
   Recording recording("cut");
   AudioPlayer player;
   player.play(fixture("cbr_44k_stereo_a.mp3"));
-  std::this_thread::sleep_for(120ms);
+  ASSERT_TRUE(recording.waitUntilHeard(stretchOf("cbr_44k_stereo_a.mp3", 0.02)));
   player.play(fixture("cbr_44k_stereo_b.mp3"));
   ASSERT_TRUE(waitUntilStopped(player));
   const auto heard = recording.heard();
@@ -214,7 +234,7 @@ TEST_F(SoundServer, BCutsOffA) {
   EXPECT_GT(bLate.correlation, 0.95);
   EXPECT_LT(aStart.offset, bStart.offset);
   // A's later part, which would have sounded after B began, is never heard.
-  EXPECT_LT(bestMatch(heard, stretchOf("cbr_44k_stereo_a.mp3", 0.3)).correlation, 0.5);
+  EXPECT_LT(bestMatch(heard, stretchOf("cbr_44k_stereo_a.mp3", 0.33)).correlation, 0.5);
 }
 
 // A stopped (SIGSTOP) server answers nothing: play, pause and removal must
