@@ -9,14 +9,20 @@
 
 namespace ravelko {
 
-std::unique_ptr<MainWindow> loadMainWindow() {
-  const WindowDescription& description = mainWindowDescription();
-  if (!isUsableDescription(description)) fatalError(textFromUtf8("载入窗口模板数据段出错!"));
+std::unique_ptr<MainWindow> buildCarriedMainWindow() {
   auto banner = bannerJpeg();
   std::unique_ptr<MainWindow> window =
-      buildMainWindow(description, decodeJpeg(banner.data(), banner.size()));
+      buildMainWindow(mainWindowDescription(), decodeJpeg(banner.data(), banner.size()));
+  if (window) window->setWindowIcon(programIcon());
+  return window;
+}
+
+std::unique_ptr<MainWindow> loadMainWindow() {
+  if (!isUsableDescription(mainWindowDescription())) {
+    fatalError(textFromUtf8("载入窗口模板数据段出错!"));
+  }
+  std::unique_ptr<MainWindow> window = buildCarriedMainWindow();
   if (!window) fatalError(textFromUtf8("载入启动窗口失败"));
-  window->setWindowIcon(programIcon());
   return window;
 }
 

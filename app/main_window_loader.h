@@ -8,6 +8,10 @@
 
 namespace ravelko {
 
+// The window built from the carried description, banner and icon, hidden;
+// nullptr when the description is unusable or the banner cannot be decoded.
+std::unique_ptr<MainWindow> buildCarriedMainWindow();
+
 std::unique_ptr<MainWindow> loadMainWindow();
 
 }  // namespace ravelko

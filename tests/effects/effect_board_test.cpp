@@ -8,11 +8,9 @@
 #include <QTest>
 #include <algorithm>
 
-#include "assets/carried_assets.h"
+#include "app/main_window_loader.h"
 #include "tests/support/recording_player.h"
 #include "tests/support/x11_window_state.h"
-#include "ui/jpeg_image.h"
-#include "ui/window_builder.h"
 
 namespace ravelko {
 namespace {
@@ -79,8 +77,7 @@ const Row kCells[] = {
 class Board : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto bytes = bannerJpeg();
-    window = buildMainWindow(mainWindowDescription(), decodeJpeg(bytes.data(), bytes.size()));
+    window = buildCarriedMainWindow();
     ASSERT_NE(window, nullptr);
   }
   QPushButton* button(const char* name) {
@@ -165,9 +162,3 @@ TEST_F(Board, PinningIsAnAssignmentAndNeverMovesOrActivates) {
 
 }  // namespace
 }  // namespace ravelko
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

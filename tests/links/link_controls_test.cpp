@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTest>
 
-#include "assets/carried_assets.h"
+#include "app/main_window_loader.h"
 #include "links/link_targets.h"
 #include "platform/encoding.h"
-#include "ui/jpeg_image.h"
-#include "ui/window_builder.h"
 
 namespace ravelko {
 namespace {
@@ -18,8 +15,7 @@ namespace {
 class Links : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto bytes = bannerJpeg();
-    window = buildMainWindow(mainWindowDescription(), decodeJpeg(bytes.data(), bytes.size()));
+    window = buildCarriedMainWindow();
     ASSERT_NE(window, nullptr);
     bindLinkControls(*window, launcher);
     window->showCentred();
@@ -115,9 +111,3 @@ TEST(LinkLauncher, HandsTheLinkOnUnchanged) {
 
 }  // namespace
 }  // namespace ravelko
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

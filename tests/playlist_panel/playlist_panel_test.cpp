@@ -13,12 +13,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "assets/carried_assets.h"
+#include "app/main_window_loader.h"
 #include "platform/encoding.h"
 #include "platform/file_io.h"
 #include "tests/support/recording_player.h"
-#include "ui/jpeg_image.h"
-#include "ui/window_builder.h"
 
 namespace ravelko {
 namespace {
@@ -45,8 +43,7 @@ class Panel : public ::testing::Test {
   // A fresh window and panel over the same file, as at a new start.
   void start() {
     panel.reset();
-    auto bytes = bannerJpeg();
-    window = buildMainWindow(mainWindowDescription(), decodeJpeg(bytes.data(), bytes.size()));
+    window = buildCarriedMainWindow();
     file = std::make_unique<PlaylistFile>(ini);
     chooser = std::make_unique<DialogFileChooser>(window.get());
     panel = std::make_unique<PlaylistPanel>(*window, *file, player, *chooser);
@@ -191,9 +188,3 @@ TEST_F(Panel, PauseButtonPausesThePlayer) {
 
 }  // namespace
 }  // namespace ravelko
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "app/main_window_loader.h"
 #include "assets/carried_assets.h"
 #include "platform/encoding.h"
 #include "ui/jpeg_image.h"
@@ -24,7 +25,7 @@ QImage banner() {
 class BuiltWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = buildMainWindow(mainWindowDescription(), banner());
+    window = buildCarriedMainWindow();
     ASSERT_NE(window, nullptr);
   }
   QWidget* control(const char* name) { return window->control(textFromUtf8(name)); }
@@ -165,9 +166,3 @@ TEST_F(BuiltWindow, BindingNeedsAHandledEvent) {
 
 }  // namespace
 }  // namespace ravelko
-
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
