@@ -150,6 +150,14 @@ std::string_view viewOf(const ByteSet& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// Ends the open last line of text, which out ends with. A lone lead byte at
+// the end of that line would take the CR for its second byte and hide the
+// line end, making the next line part of this one, so it gets a CR of its own.
+void endOpenLine(std::string_view text, std::string& out) {
+  if (findLast(std::string(text).append(kLineEnd), kLineEnd) != text.size()) out.push_back('\r');
+  out.append(kLineEnd);
+}
+
 Text cutToBuffer(std::string_view value, std::size_t bufferSize) {
   return bufferSize == 0 ? Text() : Text(value.substr(0, bufferSize - 1));
 }
@@ -171,11 +179,11 @@ std::string withProfileString(std::string_view file, std::string_view section, s
         .append(text.substr(*place.entryEnd));
   } else if (place.sectionFound) {
     out.append(text.substr(0, place.insertAt));
-    if (place.insertAfterOpenLine) out.append(kLineEnd);
+    if (place.insertAfterOpenLine) endOpenLine(text, out);
     out.append(entry).append(kLineEnd).append(text.substr(place.insertAt));
   } else {
     out.append(text);
-    if (place.textEndsOpen) out.append(kLineEnd);
+    if (place.textEndsOpen) endOpenLine(text, out);
     out.append("[").append(section).append("]").append(kLineEnd);
     out.append(entry).append(kLineEnd);
   }

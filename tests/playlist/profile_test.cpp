@@ -54,6 +54,11 @@ TEST(WithProfileString, ReplacesOrAppendsAndKeepsEveryOtherByte) {
       {"[S]\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
       {gbk("[音乐]\r\n歌=/a.mp3\r\n"), gbk("音乐"), gbk("歌"), "/b.mp3",
        gbk("[音乐]\r\n歌=/b.mp3\r\n")},
+      // A last line ending in a lone lead byte would pair it with the CR and
+      // hide the line end: the byte gets a CR of its own first.
+      {"x=1\xF2", "S", "k", "v", "x=1\xF2\r\r\n[S]\r\nk=v\r\n"},
+      {"[S]\r\na=\x81", "S", "k", "v", "[S]\r\na=\x81\r\r\nk=v\r\n"},
+      {"[S]\r\na=\x81\x81", "S", "k", "v", "[S]\r\na=\x81\x81\r\nk=v\r\n"},
       // A blank section or key has no place to go.
       {"[S]\r\n", "S", " \t", "v", "[S]\r\n"},
       {"[S]\r\n", "", "k", "v", "[S]\r\n"},
