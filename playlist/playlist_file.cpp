@@ -72,7 +72,17 @@ void PlaylistFile::remove(const Text& name) const {
   std::string_view bytes = viewOf(file);
   std::string_view text = upToFirstZero(bytes);
   // Bytes from a zero byte on are not playlist text, but they are the user's.
-  std::string kept = eraseEvery(text, line).append(bytes.substr(text.size()));
+  // Whole lines only: the same bytes at the end of a longer line ("xA=/a.mp3")
+  // belong to that line, and cutting them would join the next line to it.
+  std::string kept;
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = findFirst(text, "\r\n", begin);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 2;
+    const std::string_view whole = text.substr(begin, next - begin);
+    if (whole != line) kept.append(whole);
+    begin = next;
+  }
+  kept.append(bytes.substr(text.size()));
   makeFolderFor(iniPath_);
   replaceFileAtomically(iniPath_, ByteSet(kept.begin(), kept.end()));
 }

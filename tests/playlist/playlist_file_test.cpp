@@ -178,6 +178,10 @@ TEST_F(PlaylistFileTest, RemoveDeletesEveryExactLineAndRewritesTheFile) {
       // Found by the look-up, yet the line differs in letter case: kept.
       {kHeader + "song=/s.mp3\r\n", "Song", kHeader + "song=/s.mp3\r\n"},
       {kHeader + "A=/a.mp3", "A", kHeader + "A=/a.mp3"},
+      // The same bytes at the end of a longer line are that line's: cutting
+      // them would join "B=/b.mp3" to the "x" left behind.
+      {kHeader + "A=/a.mp3\r\nxA=/a.mp3\r\nB=/b.mp3\r\n", "A",
+       kHeader + "xA=/a.mp3\r\nB=/b.mp3\r\n"},
       {kHeader + "A=/a.mp3\r\n", "B", kHeader + "A=/a.mp3\r\n"},
       // No stored path: the line to delete is "A=" CR LF.
       {kHeader + "A=\r\nB=/b.mp3\r\n", "A", kHeader + "B=/b.mp3\r\n"},
