@@ -4,6 +4,7 @@ sound comes back when the server does. Each test runs a daemon of its own
 (sound_server.PrivateServer), so the session's daemon is never touched."""
 
 import os
+import sys
 import tempfile
 import time
 import unittest
@@ -67,7 +68,7 @@ class SoundServerFaultTest(unittest.TestCase):
         self.assertTrue(harness.wait_for(lambda: not pinned(self.program), PROMPT),
                         "the window did not answer 取消置顶 within %.0f s" % PROMPT)
         self.assertIsNone(self.program.process.poll(), "the program stopped")
-        return time.monotonic() - started
+        self.note("置顶 and 取消置顶 answered in %.2f s" % (time.monotonic() - started))
 
     def assert_closes_on_escape(self):
         started = time.monotonic()
@@ -75,7 +76,10 @@ class SoundServerFaultTest(unittest.TestCase):
         status = self.program.wait(PROMPT)
         self.assertEqual(status, 0, "Esc did not end the program with status 0 within "
                          "%.0f s" % PROMPT)
-        return time.monotonic() - started
+        self.note("Esc ended the program in %.2f s" % (time.monotonic() - started))
+
+    def note(self, text):
+        sys.stderr.write("\n  %s: %s" % (self._testMethodName, text))
 
     def assert_silent_until_clicked(self):
         """Nothing sounds of its own accord: a clip clicked while the server
