@@ -21,7 +21,8 @@ status=0
   echo "# Soak results"
   echo
   echo "Command: \`bench/soak/run-soak.sh ${1:-build} $clicks\` (exit status $status), run on"
-  echo "$(date -u '+%Y-%m-%d %H:%M UTC'), source at $(git -C "$root" rev-parse --short HEAD),"
+  echo "$(date -u '+%Y-%m-%d %H:%M UTC'), checkout at $(git -C "$root" rev-parse --short HEAD) (the program"
+  echo "as built in that folder; build it first),"
   echo "$(nproc) CPUs ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')),"
   echo "load average before the run: $load."
   echo

@@ -18,7 +18,7 @@ FIRST_ITEM = (LIST_BOX[0] + 40, LIST_BOX[1] + 12)
 DELETE = (688 + 28, 512 + 12)  # 删除
 ENTRIES = 300  # a longer file takes longer to write, widening the window to hit
 DELETES_PER_RUN = 12
-RUNS = 6
+RUNS = 8  # half killed at random moments, half while a new file is being written
 
 
 def playlist_bytes(names):
@@ -48,6 +48,20 @@ def entries_of(data):
     return names
 
 
+def wait_for_temporary(folder, nth, timeout=3.0):
+    """Polls until the nth temporary file beside music.ini has been seen
+    (each delete writes one). True when it was."""
+    seen = set()
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for name in os.listdir(folder):
+            if name.startswith("music.ini.") and name not in seen:
+                seen.add(name)
+                if len(seen) == nth:
+                    return True
+    return False
+
+
 def is_subsequence(part, whole):
     rest = iter(whole)
     return all(any(n == m for m in rest) for n in part)
@@ -68,6 +82,7 @@ class PlaylistKillTest(unittest.TestCase):
             env = dict(os.environ, XDG_CONFIG_HOME=config)
             kept = names
             report = []
+            in_write = 0
             for run in range(RUNS):
                 program = harness.RunningProgram(os.path.dirname(harness.PROGRAM), env=env)
                 try:
@@ -80,8 +95,15 @@ class PlaylistKillTest(unittest.TestCase):
                                   "mousemove", str(cx + DELETE[0]), str(cy + DELETE[1]),
                                   "click", "--delay", "1", "1", "sleep", "0.05"]
                     clicking = subprocess.Popen(["xdotool", *steps])
-                    time.sleep(rng.uniform(0.05, 0.6))
-                    program.process.kill()
+                    if run % 2:
+                        # Into the replacement itself: as soon as its
+                        # temporary file shows, before the rename.
+                        caught = wait_for_temporary(folder, rng.randrange(1, 4))
+                        program.process.kill()
+                        in_write += caught
+                    else:
+                        time.sleep(rng.uniform(0.05, 0.6))
+                        program.process.kill()
                     program.process.wait()
                     clicking.wait()
                 finally:
@@ -98,7 +120,8 @@ class PlaylistKillTest(unittest.TestCase):
                 strays = [n for n in os.listdir(folder) if n != "music.ini"]
                 report.append("%d deleted, %d stray files" % (len(kept) - len(left), len(strays)))
                 kept = left
-            print("\nruns: " + "; ".join(report))
+            print("\nruns: " + "; ".join(report)
+                  + "\nkills while a temporary file was there: %d" % in_write)
             # The kills must have come while deletes were going on.
             self.assertLess(len(kept), len(names), "no delete was made: the test drove nothing")
 
