@@ -15,6 +15,7 @@ MONITOR = SINK + ".monitor"
 SIREN = (2, 2)  # 救护车, three seconds long
 GLASS = (5, 3)  # 砸玻璃
 OTHERS = [(1, 1), (3, 5), (6, 3), (4, 6)]
+PAUSE = (7, 5)  # 暂停
 PIN_ON, PIN_OFF = (7, 6), (7, 7)  # 置顶, 取消置顶
 # How long the window may take to answer, or the program to exit, before it
 # counts as hung. Generous: a loaded machine is slow, a hang is for ever.
@@ -79,7 +80,7 @@ class SoundServerFaultTest(unittest.TestCase):
         self.note("Esc ended the program in %.2f s" % (time.monotonic() - started))
 
     def note(self, text):
-        sys.stderr.write("\n  %s: %s" % (self._testMethodName, text))
+        sys.stderr.write("\n  %s: %s\n" % (self._testMethodName, text))
 
     def assert_silent_until_clicked(self):
         """Nothing sounds of its own accord: a clip clicked while the server
@@ -126,7 +127,7 @@ class SoundServerFaultTest(unittest.TestCase):
         self.start_program()
         self.start_siren()
         self.server.kill()
-        for cell in [GLASS, *OTHERS, SIREN]:
+        for cell in [GLASS, *OTHERS, SIREN, PAUSE]:
             self.click(cell)
         self.assert_responsive()
         time.sleep(0.5)
@@ -141,11 +142,28 @@ class SoundServerFaultTest(unittest.TestCase):
         self.start_siren()
         self.server.stall()
         try:
-            for cell in [GLASS, *OTHERS, SIREN]:
+            for cell in [GLASS, *OTHERS, SIREN, PAUSE]:
                 self.click(cell)
             self.assert_responsive()
             # Longer than the program's wait for a connection, so the clips
             # clicked meanwhile have given up.
+            time.sleep(4.0)
+        finally:
+            self.server.resume()
+        self.assert_silent_until_clicked()
+        self.assert_glass_is_heard()
+        self.assert_closes_on_escape()
+
+    def test_first_plays_against_a_stalled_server(self):
+        # No connection yet: the first play must connect to a server that
+        # accepts the socket but never answers.
+        self.server.start()
+        self.start_program()
+        self.server.stall()
+        try:
+            for cell in [SIREN, GLASS, *OTHERS]:
+                self.click(cell)
+            self.assert_responsive()
             time.sleep(4.0)
         finally:
             self.server.resume()
