@@ -111,6 +111,23 @@ class SoundServerFaultTest(unittest.TestCase):
         recording.stop(tail=0)
         self.assertTrue(heard, "the siren was not heard")
 
+    def click_while_stalled(self, cells):
+        """Clicks with the server stopped, then resumes it: the window answers
+        meanwhile, nothing sounds late, the next click is heard."""
+        self.server.stall()
+        try:
+            for cell in cells:
+                self.click(cell)
+            self.assert_responsive()
+            # Longer than the program's wait for a connection, so the clips
+            # clicked meanwhile have given up.
+            time.sleep(4.0)
+        finally:
+            self.server.resume()
+        self.assert_silent_until_clicked()
+        self.assert_glass_is_heard()
+        self.assert_closes_on_escape()
+
     def test_no_server_at_start_then_sound_once_it_runs(self):
         self.assertFalse(os.path.exists(self.server.socket))
         self.start_program()
@@ -140,36 +157,14 @@ class SoundServerFaultTest(unittest.TestCase):
         self.server.start()
         self.start_program()
         self.start_siren()
-        self.server.stall()
-        try:
-            for cell in [GLASS, *OTHERS, SIREN, PAUSE]:
-                self.click(cell)
-            self.assert_responsive()
-            # Longer than the program's wait for a connection, so the clips
-            # clicked meanwhile have given up.
-            time.sleep(4.0)
-        finally:
-            self.server.resume()
-        self.assert_silent_until_clicked()
-        self.assert_glass_is_heard()
-        self.assert_closes_on_escape()
+        self.click_while_stalled([GLASS, *OTHERS, SIREN, PAUSE])
 
     def test_first_plays_against_a_stalled_server(self):
         # No connection yet: the first play must connect to a server that
         # accepts the socket but never answers.
         self.server.start()
         self.start_program()
-        self.server.stall()
-        try:
-            for cell in [SIREN, GLASS, *OTHERS]:
-                self.click(cell)
-            self.assert_responsive()
-            time.sleep(4.0)
-        finally:
-            self.server.resume()
-        self.assert_silent_until_clicked()
-        self.assert_glass_is_heard()
-        self.assert_closes_on_escape()
+        self.click_while_stalled([SIREN, GLASS, *OTHERS, PAUSE])
 
     def test_esc_ends_the_program_while_the_server_is_stalled(self):
         self.server.start()
