@@ -1,8 +1,8 @@
 """music.ini survives the program being killed (SIGKILL) at any moment while
 it deletes playlist entries: after each kill the file holds exactly the
 playlist before or after some delete, never a cut or empty file. (Which
-entry a delete removes is not predicted: clicks that come faster than the
-list is refilled may scroll it.)"""
+entry a delete removes is not predicted exactly: the file is only required to
+hold whole original entries, in order, none restored.)"""
 
 import os
 import random
@@ -18,6 +18,9 @@ FIRST_ITEM = (LIST_BOX[0] + 40, LIST_BOX[1] + 12)
 DELETE = (688 + 28, 512 + 12)  # 删除
 ENTRIES = 300  # a longer file takes longer to write, widening the window to hit
 DELETES_PER_RUN = 12
+# The button held a moment, as a hand does: Qt takes a release followed at
+# once by a move far away as a drag, and the list scrolls under it.
+CLICK = ["mousedown", "1", "sleep", "0.03", "mouseup", "1"]
 RUNS = 8  # half killed at random moments, half while a new file is being written
 
 
@@ -91,9 +94,8 @@ class PlaylistKillTest(unittest.TestCase):
                     steps = []
                     for _ in range(DELETES_PER_RUN):
                         steps += ["mousemove", str(cx + FIRST_ITEM[0]), str(cy + FIRST_ITEM[1]),
-                                  "click", "--delay", "1", "1",
-                                  "mousemove", str(cx + DELETE[0]), str(cy + DELETE[1]),
-                                  "click", "--delay", "1", "1", "sleep", "0.05"]
+                                  *CLICK, "mousemove", str(cx + DELETE[0]), str(cy + DELETE[1]),
+                                  *CLICK, "sleep", "0.05"]
                     clicking = subprocess.Popen(["xdotool", *steps])
                     if run % 2:
                         # Into the replacement itself: as soon as its
