@@ -40,19 +40,6 @@ std::vector<std::string_view> splitAt(std::string_view text, std::string_view se
   return pieces;
 }
 
-std::string eraseEvery(std::string_view text, std::string_view piece) {
-  std::string kept;
-  kept.reserve(text.size());
-  std::size_t start = 0;
-  for (std::size_t at = findFirst(text, piece); at != std::string_view::npos;
-       at = findFirst(text, piece, start)) {
-    kept.append(text.substr(start, at - start));
-    start = at + piece.size();
-  }
-  kept.append(text.substr(start));
-  return kept;
-}
-
 std::string_view upToFirstZero(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 namespace {

@@ -36,10 +36,6 @@ std::size_t findLast(std::string_view text, std::string_view needle);
 // empty. So "" gives none, "=a" gives "", "a" and "a=" gives "a" alone.
 std::vector<std::string_view> splitAt(std::string_view text, std::string_view separator);
 
-// The text with every match of piece dropped, matches taken left to right
-// without overlap.
-std::string eraseEvery(std::string_view text, std::string_view piece);
-
 // The bytes up to the first zero byte, or all of them.
 std::string_view upToFirstZero(std::string_view bytes);
 

@@ -2,7 +2,8 @@
 # Builds and runs every test: installs what is missing, builds with warnings
 # as errors and runs the whole suite inside a private X server and sound
 # server, then again built with AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the audio tests built with ThreadSanitizer.
+# then the audio tests built with ThreadSanitizer, then a short run of each
+# fuzz target (tools/run-fuzzers.sh).
 #
 #   tools/run-tests.sh            everything
 #   tools/run-tests.sh --quick    the plain build only
@@ -42,3 +43,4 @@ build_and_test build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=addr
   -DRAVELKO_BENCH=OFF
 build_and_test build-tsan "audio|sound" "audio_tests audio_sound_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \
   -DRAVELKO_BENCH=OFF
+tools/run-fuzzers.sh 20

@@ -74,31 +74,6 @@ TEST(CharacterLength, LeadByteTakesANonZeroNextByte) {
   EXPECT_EQ(characterLength("\x7F\x81"sv, 0), 1u);
 }
 
-struct EraseCase {
-  std::string text, piece, kept;
-};
-
-TEST(EraseEvery, DropsEveryWholeMatchWithoutOverlap) {
-  const EraseCase cases[] = {
-      {"", "a=1\r\n", ""},
-      {"a=1\r\nb=2\r\na=1\r\n", "a=1\r\n", "b=2\r\n"},
-      {"a=1\r\na=1\r\n", "a=1\r\n", ""},
-      {"a=1", "a=1\r\n", "a=1"},
-      {"aaa", "aa", "a"},
-      {"A=1\r\n", "a=1\r\n", "A=1\r\n"},
-      // "a" here is the second byte of 0x87 0x61, not the start of a line.
-      {"x\x87"
-       "a=1\r\n",
-       "a=1\r\n",
-       "x\x87"
-       "a=1\r\n"},
-  };
-  for (const EraseCase& c : cases) {
-    SCOPED_TRACE("text " + shown(c.text) + " piece " + shown(c.piece));
-    EXPECT_EQ(eraseEvery(c.text, c.piece), c.kept);
-  }
-}
-
 TEST(UpToFirstZero, StopsAtTheZeroByte) {
   using namespace std::string_view_literals;
   EXPECT_EQ(upToFirstZero("ab\0cd"sv), "ab");
