@@ -42,6 +42,11 @@ TONE_AMPLITUDE = 16384  # as made by make-tones.sh
 OVERLAP_SHARE = 0.6  # both tones at this share of full level: two clips at once
 SILENT = 0.1  # a tone below this share of the loudest does not sound
 BATCH = 50  # clicks per xdotool call
+# The button held 15 ms. Released after 1 ms and followed at once by a move
+# to another cell, about one click in a hundred is taken by Qt as a drag off
+# the button and not as a click (measured with strace: 494 plays of 500
+# clicks; held 15 ms: 500 of 500).
+CLICK = ["mousedown", "1", "sleep", "0.015", "mouseup", "1"]
 # Pauses after a click, seconds: mostly faster than a clip can start, some
 # long enough for it to be heard before the next click cuts it.
 GAPS = [0.0, 0.005, 0.01, 0.02, 0.04, 0.08, 0.15]
@@ -170,7 +175,7 @@ def main():
                 steps = []
                 for (row, column), gap in plan[at:at + BATCH]:
                     x, y = cell_centre(row, column)
-                    steps += ["mousemove", str(cx + x), str(cy + y), "click", "--delay", "1", "1"]
+                    steps += ["mousemove", str(cx + x), str(cy + y), *CLICK]
                     if gap:
                         steps += ["sleep", str(gap)]
                 t = time.monotonic()
