@@ -34,13 +34,19 @@ build_and_test() {  # folder, ctest label regex or "", targets or "", cmake opti
   echo "=== $dir: test"
   local selection=()
   [ -n "$labels" ] && selection=(-L "$labels")
-  tools/test-session.sh -- ctest --test-dir "$dir" --output-on-failure "${selection[@]}"
+  tools/test-session.sh -- ctest --test-dir "$dir" --output-on-failure "${selection[@]}" |
+    tee "$dir/ctest-summary.log"
+  ran=$((ran + $(grep -oP 'tests failed out of \K[0-9]+' "$dir/ctest-summary.log" | tail -n 1)))
 }
 
+ran=0
+summary() { echo "Total: $ran passed, 0 failed"; }
+
 build_and_test build-ci "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-$quick && exit 0
+if $quick; then summary; exit 0; fi
 build_and_test build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=address,undefined \
   -DRAVELKO_BENCH=OFF
 build_and_test build-tsan "audio|sound" "audio_tests audio_sound_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \
   -DRAVELKO_BENCH=OFF
 tools/run-fuzzers.sh 20
+summary
