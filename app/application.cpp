@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/main_window_loader.h"
+#include "app/sound_menu.h"
 #include "effects/effect_board.h"
 #include "links/link_controls.h"
 #include "platform/external_libraries.h"
@@ -18,6 +19,10 @@ void Application::start() {
   bindEffectBoard(*window_, player_);
   bindLinkControls(*window_, links_);
   onCreated();
+  // The host's sound choices are in force before the first click.
+  sound_ = std::make_unique<SoundController>(routing_, soundSettingsPath());
+  sound_->start();
+  installSoundMenu(*window_, *sound_);
   window_->showCentred();
 }
 
@@ -29,6 +34,7 @@ void Application::onCreated() {
 void Application::finish() {
   releaseExternalLibraries();
   player_.removeCurrent();
+  if (sound_) sound_->finish();
 }
 
 }  // namespace ravelko

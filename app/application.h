@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "app/sound_controller.h"
 #include "audio/audio_player.h"
+#include "audio/pulse_output.h"
 #include "links/link_launcher.h"
 #include "playlist/file_chooser.h"
 #include "playlist/playlist_file.h"
@@ -19,20 +21,22 @@ class Application {
   // control's handler, runs the created event, then shows the window.
   // REQUIRES: a QApplication exists; the current directory is RunDirectory.
   void start();
-  // The exit sequence: releases the skinning library, then removes the
-  // player's current clip.
+  // The exit sequence: releases the skinning library, removes the player's
+  // current clip, then unloads the chat microphone.
   void finish();
 
  private:
   // The created event: first the skin, then the playlist.
   void onCreated();
 
-  AudioPlayer player_;
+  std::shared_ptr<SoundRouting> routing_ = std::make_shared<SoundRouting>();
+  AudioPlayer player_{pulseOutputs(routing_)};
   LinkLauncher links_;
   PlaylistFile playlist_{PlaylistFile::defaultPath()};
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<DialogFileChooser> chooser_;
   std::unique_ptr<PlaylistPanel> panel_;
+  std::unique_ptr<SoundController> sound_;
 };
 
 }  // namespace ravelko

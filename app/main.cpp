@@ -2,6 +2,8 @@
 #include <QApplication>
 
 #include "app/application.h"
+#include "app/quit_on_signals.h"
+#include "app/window_system_choice.h"
 #include "platform/run_directory.h"
 
 int main(int, char** argv) {
@@ -11,8 +13,10 @@ int main(int, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
 
   ravelko::enterRunDirectory();
+  ravelko::chooseWindowSystem();
   QApplication qt(qtArgc, qtArgv);
   QGuiApplication::setDesktopFileName(QStringLiteral("ravelko"));  // matches the menu entry
+  ravelko::quitOnTerminationSignals();
   ravelko::Application application;
   application.start();
   int status = QApplication::exec();

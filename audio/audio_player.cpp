@@ -8,15 +8,17 @@ namespace ravelko {
 
 AudioPlayer::AudioPlayer() : AudioPlayer(pulseOutputs()) {}
 
-AudioPlayer::AudioPlayer(OutputFactory makeOutput) : makeOutput_(std::move(makeOutput)) {}
+AudioPlayer::AudioPlayer(OutputFactory makeOutput, ClipOpener openClip)
+    : makeOutput_(std::move(makeOutput)), openClip_(std::move(openClip)) {}
 
 AudioPlayer::~AudioPlayer() { removeCurrent(); }
 
 void AudioPlayer::play(const Text& path) {
   // The sounding clip falls silent before anything is known about path.
   removeCurrent();
+  reaper_.freeEnded();
   if (path.empty()) return;
-  current_ = CreatePlayer(fileListOf(path), 1, makeOutput_);
+  current_ = CreatePlayer(fileListOf(path), 1, makeOutput_, openClip_);
   if (current_) NewPlay(*current_);
 }
 
@@ -24,6 +26,8 @@ void AudioPlayer::pause() {
   if (current_) SetPauseState(*current_, true);
 }
 
-void AudioPlayer::removeCurrent() { RemovePlayer(std::move(current_)); }
+void AudioPlayer::removeCurrent() {
+  if (current_) reaper_.remove(std::move(current_));
+}
 
 }  // namespace ravelko

@@ -6,6 +6,7 @@
 #include "audio/audio_output.h"
 #include "audio/clip_player.h"
 #include "audio/player.h"
+#include "audio/player_reaper.h"
 
 namespace ravelko {
 
@@ -15,23 +16,34 @@ class AudioPlayer final : public ClipPlayer {
   // Clips sound through outputs made by makeOutput; by default the sound
   // server's default sink (see pulse_output.h).
   AudioPlayer();
-  explicit AudioPlayer(OutputFactory makeOutput);
+  // Clips are opened by openClip: ordinary files (ClipFile), unless a test
+  // hands in a double.
+  explicit AudioPlayer(OutputFactory makeOutput, ClipOpener openClip = clipFileOpener());
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;
-  // Removes the current clip, as the exit sequence requires.
+  // Removes the current clip, as the exit sequence requires. A worker that
+  // is stuck in the file system is not waited for (see PlayerReaper).
   ~AudioPlayer() override;
 
   void play(const Text& path) override;
   void pause() override;
   // Silences and frees the current clip, joining its threads; the slot is
-  // empty afterwards.
+  // empty afterwards. A player whose worker is stuck in the file system is
+  // silenced and handed to the reaper instead, which joins it once it ends.
   void removeCurrent();
+
+  // Removed players whose workers have not ended yet.
+  std::size_t playersLeftToJoin() const { return reaper_.kept(); }
 
   // The player in the slot, or null when it is empty.
   const Player* current() const { return current_.get(); }
 
  private:
   OutputFactory makeOutput_;
+  ClipOpener openClip_;
+  // Keeps removed players whose workers are stuck; at exit, after the
+  // destructor's body has handed it the current player, it makes the last call.
+  PlayerReaper reaper_;
   PlayerPtr current_;
 };
 

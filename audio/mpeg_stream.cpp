@@ -1,17 +1,26 @@
 #include "audio/mpeg_stream.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "audio/clip_tags.h"
+
 namespace ravelko {
 namespace {
 
 constexpr int kMaxRejectedCandidates = 32;
-constexpr std::size_t kId3v2HeaderSize = 10;
-constexpr std::size_t kId3v1Size = 128;
+// A stretch without a frame this long is no MP3 with junk in front but junk.
+constexpr std::uint64_t kMaxSearch = 1 << 20;
+// Three frames of the longest kind (layer II, 160 kbit/s at 8 kHz: 2881
+// bytes) fit many times over, so a candidate's followers are always in view.
+constexpr std::size_t kWindowSize = 64 * 1024;
+constexpr std::size_t kHeaderSize = 4;
 
 struct FrameHeader {
   int version;  // 3 = MPEG-1, 2 = MPEG-2, 0 = MPEG-2.5 (the raw field)
   int layer;
   int rate;
-  int channelMode;
+  bool mono;
   std::size_t length;  // whole frame, header included
 };
 
@@ -42,65 +51,82 @@ std::optional<FrameHeader> parseHeader(const std::uint8_t* p) {
   // Layer III of MPEG-2 and 2.5 carries half as many samples per frame.
   const int slotsFactor = (layer == 3 && !mpeg1) ? 72 : 144;
   const std::size_t length = static_cast<std::size_t>(slotsFactor * bitRate / rate + padding);
-  return FrameHeader{version, layer, rate, p[3] >> 6, length};
+  const bool mono = (p[3] >> 6) == 3;
+  return FrameHeader{version, layer, rate, mono, length};
 }
 
 bool agree(const FrameHeader& a, const FrameHeader& b) {
-  return a.version == b.version && a.layer == b.layer && a.rate == b.rate &&
-         a.channelMode == b.channelMode;
+  return a.version == b.version && a.layer == b.layer && a.rate == b.rate && a.mono == b.mono;
 }
 
-std::size_t audioStart(const std::uint8_t* bytes, std::size_t size) {
-  if (size < kId3v2HeaderSize || bytes[0] != 'I' || bytes[1] != 'D' || bytes[2] != '3' ||
-      bytes[3] != 3) {
-    return 0;
-  }
-  std::size_t tagSize = 0;
-  for (int i = 6; i < 10; ++i) {
-    if (bytes[i] & 0x80) return 0;  // not synchsafe: not a tag after all
-    tagSize = (tagSize << 7) | bytes[i];
-  }
-  return kId3v2HeaderSize + tagSize;
-}
+// The part of the clip around the search position, read as the search
+// moves on. Reads start at the candidate being tried, so its followers are
+// in the same window.
+class Window {
+ public:
+  Window(ClipSource& clip, std::uint64_t end) : clip_(clip), end_(end), bytes_(kWindowSize) {}
 
-std::size_t audioEnd(const std::uint8_t* bytes, std::size_t size, std::size_t start) {
-  if (size >= start + kId3v1Size) {
-    const std::uint8_t* tag = bytes + size - kId3v1Size;
-    if (tag[0] == 'T' && tag[1] == 'A' && tag[2] == 'G') return size - kId3v1Size;
+  // The header at `at`, read again from `from` if it is not in view; null
+  // when the clip has no 4 bytes there.
+  const std::uint8_t* header(std::uint64_t at, std::uint64_t from) {
+    if (at + kHeaderSize > end_) return nullptr;
+    if (at < base_ || at + kHeaderSize > base_ + filled_) {
+      base_ = from;
+      filled_ = clip_.readAt(base_, bytes_.data(),
+                             static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, end_ - base_)));
+      if (at < base_ || at + kHeaderSize > base_ + filled_) return nullptr;
+    }
+    return bytes_.data() + (at - base_);
   }
-  return size;
-}
+
+ private:
+  ClipSource& clip_;
+  const std::uint64_t end_;
+  std::vector<std::uint8_t> bytes_;
+  std::uint64_t base_ = 0;
+  std::size_t filled_ = 0;
+};
 
 }  // namespace
 
-std::optional<MpegStream> findMpegStream(const std::uint8_t* bytes, std::size_t size) {
-  const std::size_t begin = audioStart(bytes, size);
-  if (begin >= size) return std::nullopt;
-  const std::size_t end = audioEnd(bytes, size, begin);
-
-  auto headerAt = [&](std::size_t at) -> std::optional<FrameHeader> {
-    if (at + 4 > end) return std::nullopt;
-    return parseHeader(bytes + at);
-  };
+std::optional<MpegStream> recogniseMpegStream(ClipSource& clip, const std::atomic<bool>& stop) {
+  const AudioSpan span = audioSpanOf(clip);
+  if (span.begin >= span.end) return std::nullopt;
+  Window window(clip, span.end);
+  const std::uint64_t giveUp = span.begin + std::min<std::uint64_t>(kMaxSearch, span.end - span.begin);
 
   int rejected = 0;
-  for (std::size_t at = begin; at + 4 <= end && rejected < kMaxRejectedCandidates; ++at) {
-    const auto first = headerAt(at);
+  for (std::uint64_t at = span.begin; at < giveUp && rejected < kMaxRejectedCandidates; ++at) {
+    if ((at - span.begin) % kWindowSize == 0 && stop.load(std::memory_order_relaxed)) break;
+    const std::uint8_t* bytes = window.header(at, at);
+    if (bytes == nullptr) break;  // the clip ends, or cannot be read, here
+    const auto first = parseHeader(bytes);
     if (!first) continue;
-    std::size_t next = at + first->length;
+    std::uint64_t next = at + first->length;
     bool accepted = true;
     for (int follower = 0; follower < 2 && accepted; ++follower) {
-      const auto header = headerAt(next);
+      const std::uint8_t* followerBytes = window.header(next, at);
+      const auto header = followerBytes ? parseHeader(followerBytes) : std::nullopt;
       accepted = header && agree(*first, *header);
       if (accepted) next += header->length;
     }
     if (accepted) {
-      const int channels = first->channelMode == 3 ? 1 : 2;
-      return MpegStream{at, end, first->layer, first->rate, channels};
+      return MpegStream{at, span.end, first->layer, first->rate, first->mono ? 1 : 2};
     }
     ++rejected;
   }
   return std::nullopt;
+}
+
+std::size_t mpegFrameLength(const std::uint8_t* header) {
+  const auto parsed = parseHeader(header);
+  return parsed ? parsed->length : 0;
+}
+
+std::optional<MpegStream> findMpegStream(const std::uint8_t* bytes, std::size_t size) {
+  MemoryClip clip(bytes, size);
+  const std::atomic<bool> never{false};
+  return recogniseMpegStream(clip, never);
 }
 
 }  // namespace ravelko

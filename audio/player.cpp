@@ -2,35 +2,44 @@
 //
 //  1. A player has at most one worker thread at a time, started by NewPlay on
 //     the GUI thread and joined either by the next NewPlay (once the clip
-//     has ended) or by RemovePlayer. Nothing else ever joins or detaches it.
-//  2. The GUI thread opens the file (NewPlay), so a file that cannot be
-//     opened is known before any thread starts. Everything after that, from
-//     reading the bytes to closing the device, runs on the worker.
-//  3. mutex_ guards state_ and removing_. The worker never calls the output
-//     while holding mutex_, so a worker blocked inside the output can never
-//     keep the GUI thread waiting for mutex_.
+//     has ended) or by whoever removes the player. Nothing else joins or
+//     detaches it; only AbandonPlayer, at the end of the process, leaves a
+//     stuck one to the process's end.
+//  2. Everything that touches the file system runs on the worker: opening
+//     the file, reading it, closing it. The GUI thread never waits on a
+//     file or a FIFO, and on a hung mount no longer than kStuckAfter (step
+//     5). The worker brackets each such call for fileCalls_ (FileCallWatch).
+//  3. mutex_ guards state_, removing_, fileCalls_, fileCallSince_ and
+//     ended_. The worker never calls the output or the file system while
+//     holding mutex_, so the GUI thread is never kept waiting for mutex_ by
+//     either.
 //  4. Pause: SetPauseState takes mutex_, turns Playing into Paused and pauses
 //     the device while still holding it, so the worker cannot finish the clip
 //     between the state check and the device pause. Before every write and
-//     before the drain, the worker waits on resumed_ while the state is
+//     before the drain, the worker waits on changed_ while the state is
 //     Paused; it hands the device nothing while paused.
-//  5. Removal: RemovePlayer sets removing_ under mutex_ (and stop_ for the
-//     worker's lock-free checks), wakes resumed_, then resets the output.
-//     reset ends every wait of the output at once and makes every later call
-//     fail, so the worker runs to its end in bounded time; RemovePlayer then
-//     joins it. Only after the join is the output destroyed: a removed player
-//     never touches the device again.
+//  5. Removal: sets removing_ under mutex_ (and stop_ for the worker's
+//     lock-free checks), wakes changed_, then resets the output. reset ends
+//     every wait of the output at once and makes every later call fail, and
+//     the reading and the search check stop_ between reads, so outside the
+//     file system the worker runs to its end in bounded time. RemovePlayer
+//     then joins it. RemovePlayerUnlessStuck waits on changed_ until the
+//     worker has ended, or has been inside one file-system call for
+//     kStuckAfter; in the second case it hands the player back to be joined
+//     later (PlayerReaper). Either way the output is destroyed only after
+//     the join: a removed player never touches the device again, and its
+//     reset output makes no sound meanwhile.
 //  6. The worker alone sets Stopped at the end of the last clip, after the
-//     device has been closed.
+//     device has been closed, and sets ended_ as the last thing it does.
+//  7. Nothing thrown on the worker leaves it: whatever a clip throws (out of
+//     memory, say) ends that clip in silence, like any other failure.
 #include "audio/player.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <span>
 #include <system_error>
@@ -38,40 +47,51 @@
 #include <utility>
 #include <vector>
 
+#include "audio/clip_file.h"
 #include "audio/mpeg_decoder.h"
 #include "audio/mpeg_stream.h"
-#include "platform/encoding.h"
 
 namespace ravelko {
 
-class Player {
+class Player final : private FileCallWatch {
  public:
-  Player(std::vector<Text> files, int repeatCount, std::unique_ptr<AudioOutput> output)
-      : files_(std::move(files)), repeatCount_(repeatCount), output_(std::move(output)) {}
+  Player(std::vector<Text> files, int repeatCount, std::unique_ptr<AudioOutput> output,
+         ClipOpener openClip)
+      : files_(std::move(files)),
+        repeatCount_(repeatCount),
+        openClip_(std::move(openClip)),
+        output_(std::move(output)) {}
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
-  ~Player() { remove(); }
+  ~Player() override { remove(); }
 
   void newPlay();
   void setPauseState(bool paused);
+  void silence();
   void remove();
+  bool waitUntilEndedUnlessStuck();
+  bool ended() const {
+    std::lock_guard lock(mutex_);
+    return ended_;
+  }
   PlayerState state() const {
     std::lock_guard lock(mutex_);
     return state_;
   }
 
  private:
-  void run(int fd);
-  void playClip(int fd);
-  bool readAll(int fd, ByteSet* bytes) const;
-  bool decodeToOutput(const ByteSet& bytes, std::size_t begin, std::size_t end, int rate,
-                      int channels);
+  void enteringFileCall() override;
+  void leftFileCall() override;
+  void run();
+  void playEntries();
+  void playClip(ClipSource& clip);
+  bool decodeToOutput(ClipSource& clip, const MpegStream& stream);
   bool waitWhilePaused();
   bool advance();
-  int openEntry() const;
 
   const std::vector<Text> files_;
   const int repeatCount_;
+  const ClipOpener openClip_;
   // Owned by whichever thread may start the clip: the GUI thread while no
   // worker runs, the worker while it does.
   std::size_t position_ = 0;
@@ -79,40 +99,62 @@ class Player {
   const std::unique_ptr<AudioOutput> output_;
 
   mutable std::mutex mutex_;
-  std::condition_variable resumed_;
+  std::condition_variable changed_;
   PlayerState state_ = PlayerState::kStopped;  // guarded by mutex_
   bool removing_ = false;                      // guarded by mutex_
+  int fileCalls_ = 0;                          // guarded by mutex_; nested calls count
+  std::chrono::steady_clock::time_point fileCallSince_;  // guarded by mutex_
+  bool ended_ = true;                          // guarded by mutex_
   std::atomic<bool> stop_{false};
   std::thread worker_;
 };
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
-// Small feeds keep the first frame's samples close to the start of the clip.
+// Small reads keep the first frame's samples close to the start of the
+// clip, and the bytes in flight few: the decoder asks for more only when it
+// has used what it was given.
 constexpr std::size_t kFeedChunk = 4 * 1024;
+// Fed this far without a frame coming out, the rest of the clip is junk
+// (a file of zeros behind a few frames): it ends, drained, instead of
+// costing a core until the end of the file.
+constexpr std::uint64_t kMaxBytesWithoutFrame = 1 << 20;
+// A file-system call on a local disk or a live mount returns within
+// milliseconds; one that has taken this long is waiting on a hung mount or
+// a dead server, and may never return. Removal waits no longer than this
+// for a worker inside one, so a click costs at most this on the worst
+// mount, and in every ordinary case removal still ends with the join.
+constexpr std::chrono::milliseconds kStuckAfter{100};
+
+// Closes the output when a clip ends, however it ends.
+class ClosesOutput {
+ public:
+  explicit ClosesOutput(AudioOutput& output) : output_(output) {}
+  ~ClosesOutput() { output_.close(); }
+  ClosesOutput(const ClosesOutput&) = delete;
+  ClosesOutput& operator=(const ClosesOutput&) = delete;
+
+ private:
+  AudioOutput& output_;
+};
 
 }  // namespace
-
-int Player::openEntry() const {
-  return ::open(utf8FromText(files_[position_]).c_str(), O_RDONLY | O_CLOEXEC);
-}
 
 void Player::newPlay() {
   {
     std::lock_guard lock(mutex_);
     if (state_ != PlayerState::kStopped || removing_) return;
   }
-  if (worker_.joinable()) worker_.join();  // a clip that has ended
-  const int fd = openEntry();
-  if (fd < 0) return;
+  // A clip that has ended: its worker set Stopped as nearly its last act.
+  if (worker_.joinable()) worker_.join();
   std::lock_guard lock(mutex_);
   state_ = PlayerState::kPlaying;
+  ended_ = false;
   try {
-    worker_ = std::thread(&Player::run, this, fd);
+    worker_ = std::thread(&Player::run, this);
   } catch (const std::system_error&) {
-    ::close(fd);
     state_ = PlayerState::kStopped;
+    ended_ = true;
   }
 }
 
@@ -124,41 +166,87 @@ void Player::setPauseState(bool paused) {
   } else if (!paused && state_ == PlayerState::kPaused) {
     state_ = PlayerState::kPlaying;
     output_->pause(false);
-    resumed_.notify_all();
+    changed_.notify_all();
   }
 }
 
-void Player::remove() {
+void Player::silence() {
   {
     std::lock_guard lock(mutex_);
+    if (removing_) return;
     removing_ = true;
     stop_ = true;
   }
-  resumed_.notify_all();
+  changed_.notify_all();
   output_->reset();
+}
+
+void Player::remove() {
+  silence();
   if (worker_.joinable()) worker_.join();
 }
 
-void Player::run(int fd) {
-  std::size_t failedOpens = 0;
-  for (;;) {
-    playClip(fd);
-    ::close(fd);
-    fd = -1;
-    // The next entry, if the passes allow one, opened here on the worker. A
-    // whole round of entries that cannot be opened ends an endless player.
-    while (fd < 0 && !stop_ && failedOpens < files_.size() && advance()) {
-      fd = openEntry();
-      failedOpens = fd < 0 ? failedOpens + 1 : 0;
-    }
-    if (fd < 0) break;
-    if (stop_) {
-      ::close(fd);
-      break;
+bool Player::waitUntilEndedUnlessStuck() {
+  {
+    std::unique_lock lock(mutex_);
+    while (!ended_) {
+      if (fileCalls_ == 0) {
+        changed_.wait(lock);  // outside the file system the worker ends soon
+        continue;
+      }
+      const auto stuckAt = fileCallSince_ + kStuckAfter;
+      if (std::chrono::steady_clock::now() >= stuckAt) return false;
+      changed_.wait_until(lock, stuckAt);
     }
   }
-  std::lock_guard lock(mutex_);
-  state_ = PlayerState::kStopped;
+  if (worker_.joinable()) worker_.join();
+  return true;
+}
+
+void Player::enteringFileCall() {
+  {
+    std::lock_guard lock(mutex_);
+    if (fileCalls_++ == 0) fileCallSince_ = std::chrono::steady_clock::now();
+  }
+  changed_.notify_all();
+}
+
+void Player::leftFileCall() {
+  {
+    std::lock_guard lock(mutex_);
+    --fileCalls_;
+  }
+  changed_.notify_all();
+}
+
+void Player::run() {
+  try {
+    playEntries();
+  } catch (...) {
+    // Out of memory or any other failure: the clip ends in silence and the
+    // program goes on (protocol step 7).
+  }
+  {
+    std::lock_guard lock(mutex_);
+    state_ = PlayerState::kStopped;
+    ended_ = true;
+  }
+  changed_.notify_all();
+}
+
+void Player::playEntries() {
+  // A whole round of entries that cannot be opened ends an endless player.
+  std::size_t failedOpens = 0;
+  do {
+    if (stop_) return;
+    const auto clip = openClip_(files_[position_], *this);
+    if (clip) {
+      failedOpens = 0;
+      playClip(*clip);
+    } else if (++failedOpens >= files_.size()) {
+      return;
+    }
+  } while (!stop_ && advance());
 }
 
 bool Player::advance() {
@@ -168,58 +256,51 @@ bool Player::advance() {
   return repeatCount_ == 0 || passesDone_ < repeatCount_;
 }
 
-void Player::playClip(int fd) {
-  ByteSet bytes;
-  if (!readAll(fd, &bytes)) return;
-  const auto stream = findMpegStream(bytes.data(), bytes.size());
+void Player::playClip(ClipSource& clip) {
+  const auto stream = recogniseMpegStream(clip, stop_);
   if (!stream || stop_) return;
-  if (output_->open(stream->rate, stream->channels) &&
-      decodeToOutput(bytes, stream->begin, stream->end, stream->rate, stream->channels) &&
+  ClosesOutput closes(*output_);
+  if (output_->open(stream->rate, stream->channels) && decodeToOutput(clip, *stream) &&
       waitWhilePaused()) {
     output_->drain();
   }
-  output_->close();
 }
 
-bool Player::readAll(int fd, ByteSet* bytes) const {
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    bytes->reserve(static_cast<std::size_t>(info.st_size));
-  }
-  std::uint8_t chunk[kReadChunk];
-  while (!stop_) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    bytes->insert(bytes->end(), chunk, chunk + got);
-  }
-  return false;
-}
-
-bool Player::decodeToOutput(const ByteSet& bytes, std::size_t begin, std::size_t end, int rate,
-                            int channels) {
+// True when the stream has been decoded to its end and queued whole.
+bool Player::decodeToOutput(ClipSource& clip, const MpegStream& stream) {
   MpegDecoder decoder;
   if (!decoder.ready()) return false;
-  std::size_t fed = begin;
+  std::uint8_t chunk[kFeedChunk];
+  std::uint64_t fed = stream.begin;
+  std::uint64_t fedWithoutFrame = 0;
   for (;;) {
     std::span<const std::int16_t> samples;
     switch (decoder.next(&samples)) {
       case MpegDecoder::Result::kFailed:
         return false;
       case MpegDecoder::Result::kNeedMore: {
-        if (fed == end) return true;
-        const std::size_t size = std::min(kFeedChunk, end - fed);
-        if (!decoder.feed(bytes.data() + fed, size)) return false;
-        fed += size;
+        if (stop_) return false;
+        if (fed >= stream.end || fedWithoutFrame >= kMaxBytesWithoutFrame) return true;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kFeedChunk, stream.end - fed));
+        const std::size_t got = clip.readAt(fed, chunk, want);
+        // A file that shrank or cannot be read further ends here, as if
+        // its audio ended here.
+        if (got == 0) return true;
+        if (!decoder.feed(chunk, got)) return false;
+        fed += got;
+        fedWithoutFrame += got;
         break;
       }
       case MpegDecoder::Result::kFrame:
-        if (samples.empty()) break;
-        // The device was opened for the recognised format; a stream that
-        // changes format midway is not one clip.
-        if (decoder.rate() != rate || decoder.channels() != channels) return false;
+        fedWithoutFrame = 0;
+        // The device was opened for the recognised format: a frame in
+        // another one (a damaged header, a stray frame of another clip)
+        // is dropped like any damaged frame, and the clip goes on.
+        if (samples.empty() || decoder.rate() != stream.rate || decoder.channels() != stream.channels) {
+          break;
+        }
         if (!waitWhilePaused()) return false;
-        if (!output_->write(samples.data(), samples.size() / static_cast<std::size_t>(channels))) {
+        if (!output_->write(samples.data(), samples.size() / static_cast<std::size_t>(stream.channels))) {
           return false;
         }
         break;
@@ -229,7 +310,7 @@ bool Player::decodeToOutput(const ByteSet& bytes, std::size_t begin, std::size_t
 
 bool Player::waitWhilePaused() {
   std::unique_lock lock(mutex_);
-  resumed_.wait(lock, [this] { return state_ != PlayerState::kPaused || removing_; });
+  changed_.wait(lock, [this] { return state_ != PlayerState::kPaused || removing_; });
   return !removing_;
 }
 
@@ -240,8 +321,8 @@ Text fileListOf(const Text& path) {
   return list;
 }
 
-PlayerPtr CreatePlayer(const Text& fileList, int repeatCount,
-                                     OutputFactory makeOutput) {
+PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, OutputFactory makeOutput,
+                       ClipOpener openClip) {
   std::vector<Text> files;
   for (std::size_t at = 0; at < fileList.size() && fileList[at] != '\0';) {
     const std::size_t zero = fileList.find('\0', at);
@@ -249,10 +330,10 @@ PlayerPtr CreatePlayer(const Text& fileList, int repeatCount,
     files.push_back(fileList.substr(at, zero - at));
     at = zero + 1;
   }
-  if (files.empty() || repeatCount < 0 || !makeOutput) return nullptr;
+  if (files.empty() || repeatCount < 0 || !makeOutput || !openClip) return nullptr;
   auto output = makeOutput();
   if (!output) return nullptr;
-  return PlayerPtr(new Player(std::move(files), repeatCount, std::move(output)));
+  return PlayerPtr(new Player(std::move(files), repeatCount, std::move(output), std::move(openClip)));
 }
 
 void NewPlay(Player& player, int, int, int) { player.newPlay(); }
@@ -262,6 +343,22 @@ void SetPauseState(Player& player, bool paused) { player.setPauseState(paused); 
 void PlayerDeleter::operator()(Player* player) const { delete player; }
 
 void RemovePlayer(PlayerPtr player) { player.reset(); }
+
+PlayerPtr RemovePlayerUnlessStuck(PlayerPtr player) {
+  if (!player) return nullptr;
+  player->silence();
+  if (player->waitUntilEndedUnlessStuck()) return nullptr;  // joined; freed here
+  return player;
+}
+
+bool workerEnded(const Player& player) { return player.ended(); }
+
+void AbandonPlayer(PlayerPtr player) {
+  if (!player) return;
+  player->silence();
+  // Deliberately never freed: see player.h.
+  static_cast<void>(player.release());
+}
 
 PlayerState stateOf(const Player& player) { return player.state(); }
 

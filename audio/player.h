@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "audio/audio_output.h"
+#include "audio/clip_file.h"
 #include "platform/text.h"
 
 namespace ravelko {
@@ -23,13 +24,16 @@ using PlayerPtr = std::unique_ptr<Player, PlayerDeleter>;
 Text fileListOf(const Text& path);
 
 // A Stopped player for the paths in fileList, played repeatCount passes
-// (0: endlessly), sounding through outputs made by makeOutput. Nothing when
-// the list holds no path.
-PlayerPtr CreatePlayer(const Text& fileList, int repeatCount,
-                                     OutputFactory makeOutput);
+// (0: endlessly), sounding through outputs made by makeOutput, its files
+// opened by openClip (by default ClipFile::open). Nothing when the list
+// holds no path.
+PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, OutputFactory makeOutput,
+                       ClipOpener openClip = clipFileOpener());
 
-// Opens the current entry on the calling thread and, if it opened, starts it
-// from its first frame on a worker thread and makes the player Playing. A
+// Makes the player Playing and starts its current entry from its first frame
+// on a worker thread, which opens the file: the calling thread never waits
+// on the file system. An entry that cannot be opened, or is no ordinary
+// file, ends at once in silence and the player becomes Stopped again. A
 // player that is not Stopped is left alone. The three reserved arguments are
 // always zero.
 void NewPlay(Player& player, int reserved1 = 0, int reserved2 = 0, int reserved3 = 0);
@@ -40,8 +44,28 @@ void SetPauseState(Player& player, bool paused);
 
 // Silences the player at once, joins all of its threads and frees it. The
 // player's output is never touched again. Bounded even when the device or
-// the sound server has stalled, because every output wait ends on reset.
+// the sound server has stalled, because every output wait ends on reset;
+// not when the file system hangs, which RemovePlayerUnlessStuck allows for.
 void RemovePlayer(PlayerPtr player);
+
+// Silences the player at once, as RemovePlayer does, and frees it once its
+// worker has ended, unless the worker is stuck: inside one file-system call
+// (open or read of a hung mount, say) for longer than a short patience
+// (100 ms). Such a call may never return, and no caller waits for it.
+// Returns null once the player is freed, or the player, still owned and
+// silent, when its worker is stuck; it must then be kept until workerEnded
+// says so, and freed after that (see PlayerReaper).
+PlayerPtr RemovePlayerUnlessStuck(PlayerPtr player);
+
+// True once the player's worker (if it ever had one) has ended.
+bool workerEnded(const Player& player);
+
+// For the end of the process only: gives up a silenced player whose worker
+// is still inside a file-system call. The player is never freed (and its
+// thread neither joined nor detached), so the worker cannot touch freed
+// memory if its call returns, and the process ends without waiting for the
+// kernel.
+void AbandonPlayer(PlayerPtr player);
 
 PlayerState stateOf(const Player& player);
 

@@ -1,3 +1,7 @@
+// The clip's side of the sound server: see pulse_connection.h for the
+// threading protocol. In short, the worker calls open, write, drain and
+// close and waits on the event loop; pause, reset and destruction come
+// from other threads and only post tasks to the event thread.
 #include "audio/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
@@ -5,104 +9,150 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <utility>
+#include <vector>
+
+#include "audio/pulse_connection.h"
+#include "audio/sample_shaping.h"
 
 namespace ravelko {
 namespace {
 
-using SteadyTime = std::chrono::steady_clock::time_point;
+// A clip that has not started sounding this long after its play() is
+// dropped: a late effect is worse than none.
+constexpr auto kStartLimit = std::chrono::milliseconds(250);
+// A sounding clip that makes no progress for this long has the server asked
+// whether it runs; one that has not answered within as long again is given up.
+constexpr auto kStallLimit = std::chrono::milliseconds(250);
+// How far the worker decodes ahead of the server: the event thread hands
+// the server what it asks for from here, so the worker wakes only when
+// this runs low, not at every request.
+constexpr auto kAhead = std::chrono::milliseconds(120);
 
-// A server that has not answered a connect within this long is taken as
-// absent; the clip fails in silence.
-constexpr pa_usec_t kConnectLimit = 3 * PA_USEC_PER_SEC;
-// The playback buffer asked of the server: small, so that the first sample
-// and a pause reach the listener at once.
-constexpr pa_usec_t kTargetLatency = 20 * PA_USEC_PER_MSEC;
-
-// The event loop with its thread, and the context on it. Making a context
-// costs more than a clip may wait for (its memory pool alone takes
-// milliseconds to map and unmap), so clips share one and only make streams.
-class PulseConnection {
+// A clip's hold on the server: its streams (one per destination) and the
+// audio decoded ahead. Shared between the output and the tasks it posts,
+// so that a task may outlive the output. All but the atomics: under the
+// loop lock.
+class ClipStreams final : public StreamUser {
  public:
-  PulseConnection() : loop_(pa_threaded_mainloop_new()) {}
-  PulseConnection(const PulseConnection&) = delete;
-  PulseConnection& operator=(const PulseConnection&) = delete;
-  ~PulseConnection();
+  explicit ClipStreams(pa_threaded_mainloop* loop) : loop_(loop) {}
 
-  // Null only when the library could not make a loop. Never changes.
-  pa_threaded_mainloop* loop() const { return loop_; }
+  std::vector<std::shared_ptr<PooledStream>> streams;
+  std::vector<std::uint8_t> staged;  // decoded ahead, not yet handed over
+  std::size_t aheadBytes = 0;        // how much staged may hold
+  bool started = false;              // uncorked: the clip sounds
+  bool finishing = false;            // every sample is decoded (drain)
+  bool wroteAny = false;
+  std::vector<pa_operation*> drains;
+  bool drainFailed = false;
 
-  // Starts the event thread once. False when it cannot run.
-  bool start();
+  std::atomic<bool> reset{false};
+  std::atomic<bool> paused{false};
+  std::atomic<long> bufferMicros{0};
+  std::atomic<int> underruns{0};
+  std::atomic<SteadyTime> firstQueued{};
 
-  // The context, connecting a fresh one when there is none or the server
-  // dropped the last. It may still be connecting. REQUIRES: the loop lock.
-  pa_context* context();
+  // Hands the server as much of staged as every stream has room for.
+  // True when something went.
+  bool pump() {
+    std::size_t room = staged.size();
+    for (const auto& stream : streams) room = std::min(room, stream->room());
+    if (room == 0 || streams.empty()) return false;
+    // A stream whose write fails has died; the others go on, and it is
+    // dropped at the next wait (keepLiving).
+    bool went = false;
+    for (const auto& stream : streams) went = stream->write(staged.data(), room) || went;
+    if (!went) return false;
+    wroteAny = true;
+    if (started && firstQueued.load() == SteadyTime{}) {
+      firstQueued = std::chrono::steady_clock::now();
+    }
+    staged.erase(staged.begin(), staged.begin() + static_cast<long>(room));
+    return true;
+  }
+
+  // Uncorks the streams together, so that they sound in step.
+  void start() {
+    if (started || paused) return;
+    for (const auto& stream : streams) stream->start();
+    started = true;
+    // Audio handed over while corked starts sounding now.
+    if (wroteAny) firstQueued = std::chrono::steady_clock::now();
+  }
+
+  // Gives every stream back to the pool (silenced and emptied) and wakes
+  // the worker; afterwards this clip holds nothing on the server.
+  // reusable: whether the pool may lend the streams again.
+  void release(PulseStreamPool& pool, bool reusable = true) {
+    dropDrains();
+    for (const auto& stream : streams) pool.giveBack(stream, reusable);
+    streams.clear();
+    staged.clear();
+    wake();
+  }
+  // The same for a clip that failed, after writing, rather than ended or
+  // was cut off: its audio and its cork and flush went to a server that
+  // stopped answering, or one that refused the drain, and what the server
+  // holds of its streams is not known, so none is lent again. They are
+  // removed once the server answers, and the pool makes a fresh one.
+  void giveUp(PulseStreamPool& pool) { release(pool, /*reusable=*/reset); }
+
+  void wake() { pa_threaded_mainloop_signal(loop_, 0); }
+
+  void dropDrains() {
+    for (pa_operation* op : drains) {
+      if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
+      pa_operation_unref(op);
+    }
+    drains.clear();
+  }
+
+  // Drops a stream that died (the mix sink went away); the clip goes on
+  // on the others. False when none is left.
+  bool keepLiving(PulseStreamPool& pool) {
+    for (const auto& stream : streams) {
+      if (stream->gone()) pool.giveBack(stream);
+    }
+    std::erase_if(streams, [](const auto& stream) { return stream->gone(); });
+    return !streams.empty();
+  }
+
+  void onWritable() override {
+    pump();
+    if (staged.size() < aheadBytes / 2) wake();
+  }
+  // The buffer running dry after the last sample was handed over is the
+  // clip's end, not a gap (the drain request may not be sent yet).
+  void onUnderflow() override {
+    if (!finishing || !staged.empty()) ++underruns;
+  }
+
+  static void onDrained(pa_stream*, int success, void* self) {
+    auto* clip = static_cast<ClipStreams*>(self);
+    if (success == 0) clip->drainFailed = true;
+    clip->wake();
+  }
 
  private:
-  static void onState(pa_context*, void* loop) {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-  }
-  void dropContext();
-
   pa_threaded_mainloop* const loop_;
-  std::once_flag startOnce_;
-  bool running_ = false;
-  pa_context* context_ = nullptr;  // under the loop lock
 };
 
-PulseConnection::~PulseConnection() {
-  if (loop_ == nullptr) return;
-  if (running_) {
-    pa_threaded_mainloop_lock(loop_);
-    dropContext();
-    pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);  // joins the event thread
-  } else {
-    dropContext();
-  }
-  pa_threaded_mainloop_free(loop_);
-}
-
-bool PulseConnection::start() {
-  std::call_once(startOnce_, [this] {
-    running_ = loop_ != nullptr && pa_threaded_mainloop_start(loop_) == 0;
-  });
-  return running_;
-}
-
-void PulseConnection::dropContext() {
-  if (context_ == nullptr) return;
-  // Disconnecting closes the socket without waiting for the server.
-  pa_context_set_state_callback(context_, nullptr, nullptr);
-  pa_context_disconnect(context_);
-  pa_context_unref(context_);
-  context_ = nullptr;
-}
-
-pa_context* PulseConnection::context() {
-  if (context_ != nullptr && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
-    return context_;
-  }
-  dropContext();
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Ravelko");
-  if (context_ == nullptr) return nullptr;
-  pa_context_set_state_callback(context_, &PulseConnection::onState, loop_);
-  if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-    dropContext();
-  }
-  return context_;
-}
-
-// All fields but the atomics are touched under the loop lock only.
 class PulseOutput final : public AudioOutput {
  public:
   explicit PulseOutput(std::shared_ptr<PulseConnection> connection)
-      : connection_(std::move(connection)), loop_(connection_->loop()) {}
+      : connection_(std::move(connection)),
+        loop_(connection_->loop()),
+        playedAt_(std::chrono::steady_clock::now()),
+        clip_(std::make_shared<ClipStreams>(loop_)) {
+    // Whether the server is running is asked now, at play(), so that the
+    // answer is in by the time the first frame is decoded.
+    if (connection_->start()) {
+      connection_->post([connection = connection_.get(), at = playedAt_] { connection->ping(at); });
+    }
+  }
   PulseOutput(const PulseOutput&) = delete;
   PulseOutput& operator=(const PulseOutput&) = delete;
-  ~PulseOutput() override { close(); }
+  ~PulseOutput() override { reset(); }
 
   bool open(int rate, int channels) override;
   bool write(const std::int16_t* samples, std::size_t frames) override;
@@ -112,243 +162,262 @@ class PulseOutput final : public AudioOutput {
   void close() override;
 
   PulseOutputFigures figures() const {
-    return {bufferMicros_.load(), underruns_.load(), firstQueued_.load()};
+    return {clip_->bufferMicros.load(), clip_->underruns.load(), clip_->firstQueued.load()};
   }
 
  private:
-  // Sleeps on the event loop until done() holds. False when reset came
-  // first or the connect time ran out. REQUIRES: the loop lock is held.
+  // Sleeps on the event loop until done() holds (true), or reset, the
+  // deadline or the loss of the streams comes first (false). Under the
+  // loop lock.
   template <class Done>
-  bool waitFor(Done done);
-  bool streamReady() const;
-  bool connectStream(pa_context* context, int rate, int channels);
-  void releaseStream();
-  void releaseTimer();
-
-  static void wake(void* self) {
-    pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0);
-  }
-  static void onStreamState(pa_stream*, void* self) { wake(self); }
-  static void onWritable(pa_stream*, std::size_t, void* self) { wake(self); }
-  static void onUnderflow(pa_stream*, void* self) {
-    ++static_cast<PulseOutput*>(self)->underruns_;
-  }
-  static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-    static_cast<PulseOutput*>(self)->timedOut_ = true;
-    wake(self);
-  }
-  static void onDrained(pa_stream*, int success, void* self) {
-    auto* output = static_cast<PulseOutput*>(self);
-    output->drainDone_ = true;
-    output->drainSucceeded_ = success != 0;
-    wake(self);
-  }
+  bool waitFor(SteadyTime deadline, Done done);
+  // Starts the clip once the server has answered since play(), unless
+  // paused; false when that did not happen by deadline.
+  bool startBy(SteadyTime deadline);
+  // Waits until progress() holds; false on reset, when the streams are
+  // lost, or when there was none for the stall limit (plus extra) and the
+  // server then did not answer within the limit. A paused clip waits on.
+  template <class Progress>
+  bool waitForProgress(std::chrono::microseconds extra, Progress progress);
 
   const std::shared_ptr<PulseConnection> connection_;
   pa_threaded_mainloop* const loop_;
-  pa_context* context_ = nullptr;
-  pa_stream* stream_ = nullptr;
-  pa_time_event* timer_ = nullptr;
-  bool timedOut_ = false;
-  bool drainDone_ = false;
-  bool drainSucceeded_ = false;
-  std::size_t frameBytes_ = 0;
-  // What may be written before the server's first request: its buffer is
-  // empty then, and waiting for that request can take as long as the sink's
-  // previous wake-up interval (seconds for an idle null sink).
-  std::size_t unrequested_ = 0;
-
-  std::atomic<bool> reset_{false};
-  std::atomic<bool> paused_{false};
-  std::atomic<long> bufferMicros_{0};
-  std::atomic<int> underruns_{0};
-  std::atomic<SteadyTime> firstQueued_{};
+  const SteadyTime playedAt_;
+  const std::shared_ptr<ClipStreams> clip_;
+  // The worker's own.
+  int channels_ = 0;
+  int gainPermille_ = 1000;
+  std::vector<std::uint8_t> shaped_;
 };
 
 template <class Done>
-bool PulseOutput::waitFor(Done done) {
+bool PulseOutput::waitFor(SteadyTime deadline, Done done) {
+  pa_time_event* timer = nullptr;
+  bool ok = false;
   for (;;) {
-    if (reset_ || timedOut_) return false;
-    if (done()) return true;
+    if (clip_->reset) break;
+    if (done()) {
+      ok = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (timer == nullptr) timer = connection_->wakeAt(deadline);
+    if (timer == nullptr) break;
     pa_threaded_mainloop_wait(loop_);
   }
-}
-
-bool PulseOutput::streamReady() const {
-  return stream_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY &&
-         pa_stream_get_state(stream_) == PA_STREAM_READY;
+  connection_->freeTimer(timer);
+  return ok;
 }
 
 bool PulseOutput::open(int rate, int channels) {
-  if (reset_ || loop_ == nullptr || !connection_->start()) return false;
+  if (clip_->reset || loop_ == nullptr || !connection_->start()) return false;
+  if (rate <= 0 || channels <= 0 || channels > static_cast<int>(PA_CHANNELS_MAX)) return false;
+  const SoundRoute route = connection_->route();
+  channels_ = channels;
+  gainPermille_ = std::clamp(route.volumePercent, 0, 100) * 10;
+  // Mono clips are widened to stereo, so the stream kept for the effect
+  // clips serves most songs too.
+  const auto streamChannels = static_cast<std::uint8_t>(channels == 1 ? 2 : channels);
+  std::vector<StreamFormat> formats{
+      {route.outputSink, static_cast<std::uint32_t>(rate), streamChannels}};
+  if (!route.mixSink.empty() && route.mixSink != route.outputSink) {
+    formats.push_back({route.mixSink, static_cast<std::uint32_t>(rate), streamChannels, true});
+  }
+  const SteadyTime deadline = playedAt_ + kStartLimit;
+
   pa_threaded_mainloop_lock(loop_);
-  bool ok = stream_ == nullptr;
-  pa_context* context = ok ? connection_->context() : nullptr;
-  if (context != nullptr) {
-    timedOut_ = false;
-    timer_ = pa_context_rttime_new(context, pa_rtclock_now() + kConnectLimit,
-                                   &PulseOutput::onTimeout, this);
-    ok = timer_ != nullptr && waitFor([context] {
-           const pa_context_state_t state = pa_context_get_state(context);
-           return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-         }) && pa_context_get_state(context) == PA_CONTEXT_READY &&
-         connectStream(context, rate, channels);
-    releaseTimer();
+  // A reset posted before this clip's play gives its stream back first.
+  connection_->runPosted();
+  pa_context* context = nullptr;
+  bool ok = waitFor(deadline,
+                    [&] {
+                      context = connection_->readyContext();
+                      return context != nullptr || !connection_->connecting();
+                    }) &&
+            context != nullptr && !clip_->reset;
+  if (ok) {
+    for (const auto& format : formats) {
+      if (auto stream = connection_->pool().lend(context, format, clip_.get())) {
+        clip_->streams.push_back(std::move(stream));
+      } else if (clip_->streams.empty()) {
+        break;  // no output stream: no clip; a mix stream alone is not worth it
+      }
+    }
+    ok = !clip_->streams.empty() && waitFor(deadline, [&] {
+      return std::all_of(clip_->streams.begin(), clip_->streams.end(),
+                         [](const auto& stream) { return stream->ready() || stream->gone(); });
+    });
+    // The output stream must work; a mix sink that is absent only loses
+    // its copy.
+    ok = ok && !clip_->streams.front()->gone() && clip_->keepLiving(connection_->pool());
+  }
+  if (ok) {
+    clip_->bufferMicros = clip_->streams.front()->bufferMicros();
+    const std::size_t frameBytes = 2u * streamChannels;
+    clip_->aheadBytes = static_cast<std::size_t>(rate) * frameBytes *
+                        static_cast<std::size_t>(kAhead.count()) / 1000;
+    connection_->ping(playedAt_);
+  } else {
+    // Nothing was written to the streams yet: one still being made, or
+    // made late, serves the next clip as well as a fresh one would.
+    clip_->release(connection_->pool());
   }
   pa_threaded_mainloop_unlock(loop_);
-  return ok && context != nullptr;
+  return ok;
 }
 
-bool PulseOutput::connectStream(pa_context* context, int rate, int channels) {
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate),
-                            static_cast<std::uint8_t>(channels)};
-  if (!pa_sample_spec_valid(&spec)) return false;
-  frameBytes_ = pa_frame_size(&spec);
-  context_ = context;
-  stream_ = pa_stream_new(context, "clip", &spec, nullptr);
-  if (stream_ == nullptr) return false;
-  pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
-  pa_stream_set_write_callback(stream_, &PulseOutput::onWritable, this);
-  pa_stream_set_underflow_callback(stream_, &PulseOutput::onUnderflow, this);
-  pa_buffer_attr attr{};
-  attr.maxlength = static_cast<std::uint32_t>(-1);
-  attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
-  attr.prebuf = static_cast<std::uint32_t>(-1);
-  attr.minreq = static_cast<std::uint32_t>(-1);
-  attr.fragsize = static_cast<std::uint32_t>(-1);
-  const bool corked = paused_;
-  const auto flags = static_cast<pa_stream_flags_t>(
-      PA_STREAM_ADJUST_LATENCY | (corked ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
-  if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-    return false;
+bool PulseOutput::startBy(SteadyTime deadline) {
+  if (!clip_->started && !clip_->paused) {
+    // Starting only once the server has answered since play() means that a
+    // server stalled before the clip never gets the uncork in time to sound
+    // late: the audio queued meanwhile stays corked and is flushed.
+    const bool alive = waitFor(deadline, [&] {
+      clip_->pump();  // corked: the server holds it until the start
+      return connection_->answeredSince(playedAt_) && !clip_->streams.empty();
+    });
+    if (!alive) return false;
+    clip_->start();
   }
-  const bool ready = waitFor([this] {
-    const pa_stream_state_t state = pa_stream_get_state(stream_);
-    return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state) ||
-           !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_));
-  }) && streamReady();
-  if (!ready) return false;
-  // A pause that came while the stream was being set up.
-  if (paused_ != corked) {
-    if (pa_operation* op = pa_stream_cork(stream_, paused_, nullptr, nullptr)) {
-      pa_operation_unref(op);
-    }
-  }
-  if (const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_)) {
-    bufferMicros_ = static_cast<long>(pa_bytes_to_usec(granted->tlength, &spec));
-    unrequested_ = granted->tlength;
-  }
+  clip_->pump();
   return true;
 }
 
-bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
-  if (reset_ || loop_ == nullptr) return false;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples);
-  std::size_t left = frames * frameBytes_;
-  pa_threaded_mainloop_lock(loop_);
-  bool ok = true;
-  while (ok && left > 0) {
-    std::size_t room = 0;
-    ok = waitFor([&] {
-      if (!streamReady()) return true;
-      room = pa_stream_writable_size(stream_);
-      if (room == 0) room = unrequested_;
-      return room > 0;
-    }) && streamReady() && room != static_cast<std::size_t>(-1);
-    if (!ok) break;
-    const std::size_t size = std::min(room, left);
-    unrequested_ -= std::min(unrequested_, size);
-    ok = pa_stream_write(stream_, bytes, size, nullptr, 0, PA_SEEK_RELATIVE) == 0;
-    if (ok && firstQueued_.load() == SteadyTime{}) firstQueued_ = std::chrono::steady_clock::now();
-    bytes += size;
-    left -= size;
+template <class Progress>
+bool PulseOutput::waitForProgress(std::chrono::microseconds extra, Progress progress) {
+  SteadyTime asked{};  // when the server was last asked for a sign of life
+  for (;;) {
+    const SteadyTime since = std::chrono::steady_clock::now();
+    const bool ok = waitFor(since + kStallLimit + extra,
+                            [&] { return !clip_->keepLiving(connection_->pool()) || progress(); });
+    if (clip_->streams.empty()) return false;
+    if (ok) return true;
+    if (clip_->reset) return false;
+    // A paused clip makes no progress and is not late for it.
+    if (clip_->paused) continue;
+    // No progress: a sink slow to play (one waking from suspend) is not a
+    // stalled server. Asked only now, so that a clip that plays asks
+    // nothing; a server that has not answered a whole limit later is
+    // given up.
+    if (asked != SteadyTime{} && !connection_->answeredSince(asked)) return false;
+    asked = std::chrono::steady_clock::now();
+    connection_->ping(asked);
   }
+}
+
+bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
+  if (clip_->reset || channels_ == 0) return false;
+  shapeSamples(samples, frames, channels_, gainPermille_, &shaped_);
+  pa_threaded_mainloop_lock(loop_);
+  bool ok = !clip_->streams.empty();
+  std::size_t done = 0;
+  while (ok) {
+    auto& staged = clip_->staged;
+    const std::size_t take = std::min(
+        shaped_.size() - done, clip_->aheadBytes - std::min(clip_->aheadBytes, staged.size()));
+    staged.insert(staged.end(), shaped_.begin() + static_cast<long>(done),
+                  shaped_.begin() + static_cast<long>(done + take));
+    done += take;
+    ok = startBy(playedAt_ + kStartLimit);
+    if (!ok || done == shaped_.size()) break;
+    // Woken by the event thread once it has handed the server half of
+    // what was decoded ahead.
+    ok = waitForProgress({}, [&] {
+      clip_->pump();
+      return staged.size() < clip_->aheadBytes;
+    });
+  }
+  if (!ok) clip_->giveUp(connection_->pool());
   pa_threaded_mainloop_unlock(loop_);
   return ok;
 }
 
 bool PulseOutput::drain() {
-  if (reset_ || loop_ == nullptr) return false;
+  if (clip_->reset) return false;
   pa_threaded_mainloop_lock(loop_);
-  bool ok = false;
-  drainDone_ = false;
-  if (pa_operation* op = streamReady()
-                             ? pa_stream_drain(stream_, &PulseOutput::onDrained, this)
-                             : nullptr) {
-    ok = waitFor([this] { return drainDone_ || !streamReady(); }) && drainDone_ &&
-         drainSucceeded_;
-    if (!drainDone_) pa_operation_cancel(op);
-    pa_operation_unref(op);
+  clip_->finishing = true;
+  bool ok = !clip_->streams.empty() && startBy(playedAt_ + kStartLimit);
+  // Everything decoded ahead goes to the server first, then its own drain.
+  while (ok && !clip_->staged.empty()) {
+    const std::size_t before = clip_->staged.size();
+    ok = waitForProgress({}, [&] {
+      clip_->pump();
+      return clip_->staged.size() < before;
+    });
   }
+  if (ok) {
+    for (const auto& stream : clip_->streams) {
+      pa_operation* op = pa_stream_drain(stream->stream(), &ClipStreams::onDrained, clip_.get());
+      if (op == nullptr) {
+        ok = false;
+        break;
+      }
+      clip_->drains.push_back(op);
+    }
+  }
+  if (ok) {
+    clip_->drainFailed = false;
+    ok = waitForProgress(
+             std::chrono::microseconds(2 * clip_->bufferMicros.load()),
+             [&] {
+               return clip_->drainFailed ||
+                      std::all_of(clip_->drains.begin(), clip_->drains.end(), [](pa_operation* op) {
+                        return pa_operation_get_state(op) != PA_OPERATION_RUNNING;
+                      });
+             }) &&
+         !clip_->drainFailed;
+  }
+  clip_->dropDrains();
+  if (!ok) clip_->giveUp(connection_->pool());
   pa_threaded_mainloop_unlock(loop_);
   return ok;
 }
 
 void PulseOutput::pause(bool paused) {
-  paused_ = paused;
+  clip_->paused = paused;
   if (loop_ == nullptr) return;
-  pa_threaded_mainloop_lock(loop_);
-  if (streamReady()) {
-    if (pa_operation* op = pa_stream_cork(stream_, paused, nullptr, nullptr)) {
-      pa_operation_unref(op);
+  connection_->post([clip = clip_, paused] {
+    if (clip->started && !clip->reset) {
+      for (const auto& stream : clip->streams) stream->cork(paused);
     }
-  }
-  pa_threaded_mainloop_unlock(loop_);
+    clip->wake();
+  });
 }
 
 void PulseOutput::reset() {
-  reset_ = true;
-  if (loop_ == nullptr) return;
-  pa_threaded_mainloop_lock(loop_);
-  if (streamReady()) {
-    // Cork first: the listener hears silence at once; the flush then drops
-    // what the server still holds so nothing of it is heard later.
-    for (pa_operation* op : {pa_stream_cork(stream_, 1, nullptr, nullptr),
-                             pa_stream_flush(stream_, nullptr, nullptr)}) {
-      if (op != nullptr) pa_operation_unref(op);
-    }
-  }
+  if (clip_->reset.exchange(true) || loop_ == nullptr) return;
+  // Wakes a waiting worker at once, so that the caller's join does not
+  // wait for the event thread: the worker sees reset and gives its streams
+  // back itself. Signalling without the lock may miss a worker that is
+  // just about to sleep; the posted task, run under the lock, wakes it.
   pa_threaded_mainloop_signal(loop_, 0);
-  pa_threaded_mainloop_unlock(loop_);
-}
-
-void PulseOutput::releaseTimer() {
-  if (timer_ == nullptr) return;
-  pa_threaded_mainloop_get_api(loop_)->time_free(timer_);
-  timer_ = nullptr;
-}
-
-void PulseOutput::releaseStream() {
-  if (stream_ == nullptr) return;
-  pa_stream_set_state_callback(stream_, nullptr, nullptr);
-  pa_stream_set_write_callback(stream_, nullptr, nullptr);
-  pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-  // Only queues a message: no wait on the server.
-  pa_stream_disconnect(stream_);
-  pa_stream_unref(stream_);
-  stream_ = nullptr;
+  connection_->post(
+      [clip = clip_, connection = connection_.get()] { clip->release(connection->pool()); });
 }
 
 void PulseOutput::close() {
   if (loop_ == nullptr) return;
   pa_threaded_mainloop_lock(loop_);
-  releaseTimer();
-  releaseStream();
-  context_ = nullptr;
+  clip_->release(connection_->pool());
   pa_threaded_mainloop_unlock(loop_);
 }
 
 }  // namespace
 
-OutputFactory pulseOutputs() {
-  auto connection = std::make_shared<PulseConnection>();
+OutputFactory pulseOutputs() { return pulseOutputs(std::make_shared<SoundRouting>()); }
+
+OutputFactory pulseOutputs(std::shared_ptr<const SoundRouting> routing) {
+  // Connecting starts now, on the event thread, so the first clip finds
+  // the server ready.
+  auto connection = std::make_shared<PulseConnection>(std::move(routing));
+  connection->start();
   return [connection]() -> std::unique_ptr<AudioOutput> {
     return std::make_unique<PulseOutput>(connection);
   };
 }
 
 std::unique_ptr<AudioOutput> makePulseOutput() {
-  return std::make_unique<PulseOutput>(std::make_shared<PulseConnection>());
+  return std::make_unique<PulseOutput>(
+      std::make_shared<PulseConnection>(std::make_shared<SoundRouting>()));
 }
 
 PulseOutputFigures figuresOf(const AudioOutput& pulseOutput) {
@@ -356,17 +425,3 @@ PulseOutputFigures figuresOf(const AudioOutput& pulseOutput) {
 }
 
 }  // namespace ravelko
-
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define RAVELKO_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) || defined(RAVELKO_THREAD_SANITIZER)
-// libpulse is not built for ThreadSanitizer: it hands objects between its
-// event thread and ours through its own lock-free queues, which the
-// sanitizer cannot see, and then reports the library's internal mutexes as
-// racing with their own allocation. Our side of every call holds the event
-// loop's lock, which the sanitizer does see.
-extern "C" const char* __tsan_default_suppressions() { return "race:libpulsecommon\n"; }
-#endif

@@ -8,30 +8,45 @@
 // worker, and with it RemovePlayer and the GUI thread, for ever. Here every
 // wait is ours: the client's own event thread does the I/O, and the worker
 // sleeps on the event loop's condition, woken by the server's replies, by a
-// connect time limit, or by reset.
+// time limit, or by reset.
 #pragma once
 
 #include <chrono>
 #include <memory>
 
 #include "audio/audio_output.h"
+#include "audio/sound_route.h"
 
 namespace ravelko {
 
-// Outputs that share one connection to the server and one event thread,
-// made on first use and ended when the factory and its last output are gone.
-// A connection the server has dropped is made afresh by the next open, so
-// sound comes back by itself once a server that was away runs again.
+// Outputs that share one connection to the server and one event thread
+// (pulse_connection.h), which start connecting when the factory is made, off
+// the calling thread, and end when the factory and its last output are
+// gone. A connection the server has dropped is made afresh (by the next open
+// or within a second), so sound comes back by itself once the server does.
+//
+// An output is made at its clip's play(), and that moment counts: a clip
+// that has not started sounding 250 ms later (the server has not answered
+// since) is dropped in silence, and one whose server then stops answering
+// for 250 ms is given up. Each output holds at most one stream per sink,
+// lent from streams kept corked and ready between clips, and none once it
+// is reset or closed.
 OutputFactory pulseOutputs();
+// The same, with each clip sent where routing says at the clip's open: to
+// outputSink (empty: the default sink, followed when it changes), and a
+// copy in step to mixSink when that is set and present, at volumePercent
+// (applied to our samples only, never to a sink).
+OutputFactory pulseOutputs(std::shared_ptr<const SoundRouting> routing);
 
-// One output with a connection of its own.
+// One output with a connection of its own, connecting from its making.
 std::unique_ptr<AudioOutput> makePulseOutput();
 
 // What the benchmarks read of a PulseAudio output.
 struct PulseOutputFigures {
   long bufferMicros = 0;  // the playback buffer the server granted
   int underruns = 0;      // times the server ran out of audio
-  std::chrono::steady_clock::time_point firstQueued{};  // first sample handed over
+  // The first sample handed over on a running stream (or its uncork).
+  std::chrono::steady_clock::time_point firstQueued{};
 };
 PulseOutputFigures figuresOf(const AudioOutput& pulseOutput);
 

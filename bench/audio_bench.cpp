@@ -5,7 +5,9 @@
 //
 //   audio_bench <short clip> <long clip> [plays]
 #include <dirent.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,6 +97,11 @@ struct TimedOutputs {
     };
   }
 };
+
+// Waits for the player's clip to end, looking every `step`.
+void waitUntilStopped(const AudioPlayer& player, std::chrono::milliseconds step) {
+  while (stateOf(*player.current()) != PlayerState::kStopped) std::this_thread::sleep_for(step);
+}
 
 bool waitForFirstWrite(const Timeline& timeline) {
   for (int i = 0; i < 2000; ++i) {
@@ -214,17 +221,44 @@ int main(int argc, char** argv) {
   const double cpuBefore = cpuSeconds();
   const auto wallStart = Clock::now();
   player.play(longClip);
-  while (stateOf(*player.current()) != PlayerState::kStopped) std::this_thread::sleep_for(5ms);
-  const double cpuShare =
-      (cpuSeconds() - cpuBefore) / (microsSince(wallStart, Clock::now()) / 1e6);
+  // Looked at seldom: the bench's own wake-ups count in the process's CPU.
+  waitUntilStopped(player, 100ms);
+  const double cpuShare = (cpuSeconds() - cpuBefore) / (microsSince(wallStart, Clock::now()) / 1e6);
   player.removeCurrent();
+
+  // Underruns with two CPU-bound processes on the machine: whole plays of
+  // the short clip, each to its end.
+  std::vector<pid_t> hogs;
+  for (int i = 0; i < 2; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      volatile unsigned spin = 0;
+      for (;;) spin = spin + 1;
+    }
+    if (pid > 0) hogs.push_back(pid);
+  }
+  const std::size_t loadedFrom = outputs.timelines.size();
+  constexpr int kLoadedPlays = 100;
+  for (int i = 0; i < kLoadedPlays; ++i) {
+    player.play(shortClip);
+    waitUntilStopped(player, 5ms);
+  }
+  player.removeCurrent();
+  for (pid_t pid : hogs) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  int loadedUnderruns = 0;
+  for (std::size_t i = loadedFrom; i < outputs.timelines.size(); ++i) {
+    loadedUnderruns += outputs.timelines[i]->underruns;
+  }
 
   // Resources after many plays in a row, each cutting the one before,
   // against after the first play (which makes the slot's connection and
   // its event thread, there for the slot's life).
   AudioPlayer many;  // untimed outputs: the timelines would grow
   many.play(shortClip);
-  while (stateOf(*many.current()) != PlayerState::kStopped) std::this_thread::sleep_for(5ms);
+  waitUntilStopped(many, 5ms);
   const long rssBefore = rssKiB();
   const int threadsBefore = entriesIn("/proc/self/task");
   const int fdsBefore = entriesIn("/proc/self/fd");
@@ -242,6 +276,8 @@ int main(int argc, char** argv) {
   std::printf("cut_off_us %.1f\n", median(cutOff));
   std::printf("decode_x_realtime %.1f\n", speed);
   std::printf("cpu_share_while_sounding_pct %.2f\n", 100 * cpuShare);
+  std::printf("underruns_in_%d_plays_beside_two_busy_processes %d\n", kLoadedPlays,
+              loadedUnderruns);
   std::printf("plays %d\n", plays);
   std::printf("rss_kib_before %ld after %ld growth %ld\n", rssBefore, rssAfter,
               rssAfter - rssBefore);

@@ -9,13 +9,8 @@
 # configured with CMAKE_BUILD_TYPE=Release unless it already exists.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${RAVELKO_BENCH_BUILD:-$root/build-bench}
+source "$(dirname "$0")/build-bench.sh" audio_bench
 plays=${1:-1000}
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVELKO_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target audio_bench -j2 >/dev/null
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

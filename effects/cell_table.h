@@ -1,4 +1,6 @@
-// The effect board's 49 cells: which button does what.
+// The effect board's 49 cells: which button does what. The buttons
+// themselves, with their places and captions, belong to the window
+// description; a cell names its button as the description does.
 #pragma once
 
 #include <array>
@@ -8,10 +10,7 @@ namespace ravelko {
 enum class CellAction { Clip, Pause, PinOn, PinOff };
 
 struct EffectCell {
-  int row;              // 1..7 from the top
-  int column;           // 1..7 from the left
   const char* control;  // button name in the window description (UTF-8)
-  const char* caption;  // UTF-8
   CellAction action;
   const char* clip;     // for Clip: "/file.mp3", joined to RunDirectory as is
 };

@@ -44,9 +44,10 @@ bool isStreamRate(int rate) {
 }
 
 // What the player should hand the device for a recognised stream: the
-// decoder's samples for the stream's bytes fed in one piece, up to the first
-// frame in another format. Feeding in chunks, as the player does, must not
-// change a sample.
+// decoder's samples for the stream's bytes fed in one piece, less the frames
+// in another format, which the player drops. Feeding in chunks, as the
+// player does, must not change a sample. (The player also ends a clip after
+// 1 MiB without a frame; fuzz inputs are far shorter.)
 std::vector<std::int16_t> expectedSamples(const std::uint8_t* data, const MpegStream& stream) {
   std::vector<std::int16_t> all;
   MpegDecoder decoder;
@@ -58,7 +59,7 @@ std::vector<std::int16_t> expectedSamples(const std::uint8_t* data, const MpegSt
     const auto result = decoder.next(&samples);
     if (result != MpegDecoder::Result::kFrame) return all;
     if (samples.empty()) continue;
-    if (decoder.rate() != stream.rate || decoder.channels() != stream.channels) return all;
+    if (decoder.rate() != stream.rate || decoder.channels() != stream.channels) continue;
     all.insert(all.end(), samples.begin(), samples.end());
   }
 }

@@ -3,12 +3,13 @@
 // and paths taken from the input or from the file itself, and each is checked
 // against what PlaylistFile promises:
 //
-//  - loadNames and pathOf never change the file, and neither do an add with
-//    a blank name or a remove with an empty one;
+//  - loadNames and pathOf never change the file, and neither do an add of
+//    what cannot stand in a line (PlaylistFile::canStore) or a remove with
+//    an empty name;
 //  - add and remove keep every byte from the file's first zero byte on;
 //  - remove never makes the file longer;
-//  - after add(name, path), pathOf(name) gives path, whenever the two can
-//    stand in a line at all (see representableName);
+//  - add returns whether it stored, and after it stored, pathOf(name)
+//    gives path;
 //  - neither add nor remove changes what pathOf gives for any other name
 //    (but see endsInLoneLeadByte).
 //
@@ -104,23 +105,8 @@ bool maySameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A name can be stored and found again only when its line "name=path" CR LF
-// reads back as that entry: no zero byte (the file ends there), no '=' and no
-// CR LF of its own, no last byte that would pair with the '=' as one two-byte
-// character, not blank, and not a section header (first character '[').
-bool representableName(const Text& name) {
-  if (name.find('\0') != Text::npos || trimmed(name).empty() || trimmed(name).front() == '[') {
-    return false;
-  }
-  return ravelko::findFirst(name + "=", "=") == name.size() &&
-         ravelko::findFirst(name, "\r\n") == std::string_view::npos;
-}
-
-// Likewise a path: no zero byte, no CR LF, and its last byte must not pair
-// with the CR that ends its line.
-bool representablePath(const Text& path) {
-  return path.find('\0') == Text::npos && ravelko::findFirst(path + "\r\n", "\r\n") == path.size();
-}
+// Whether remove's checks apply: a name that could stand in a line.
+bool representableName(const Text& name) { return PlaylistFile::canStore(name, "/"); }
 
 std::string tailFromZero(const std::optional<std::string>& file) {
   if (!file) return {};
@@ -212,17 +198,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 1: {
-        playlist.add(name, path);
-        if (trimmed(name).empty()) {
-          expectUnchanged(before, "add with a blank name");
+        const bool stored = playlist.add(name, path);
+        if (!PlaylistFile::canStore(name, path)) {
+          if (stored) fail("add stored what cannot stand in a line", report());
+          expectUnchanged(before, "add of what cannot stand in a line");
           break;
         }
+        if (!stored) fail("add failed", report());
         expectTailKept(before, "add");
-        if (representableName(name) && representablePath(path)) {
-          if (playlist.pathOf(name) != path.substr(0, kMaxPath)) fail("add then pathOf lost the path", report());
-          if (!endsInLoneLeadByte(before)) {
-            expectOthersKept(playlist, others, name, ("add" + report()).c_str());
-          }
+        if (playlist.pathOf(name) != path) fail("add then pathOf lost the path", report());
+        if (!endsInLoneLeadByte(before)) {
+          expectOthersKept(playlist, others, name, ("add" + report()).c_str());
         }
         break;
       }

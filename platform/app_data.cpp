@@ -6,25 +6,24 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace ravelko {
 namespace {
 
-std::string homeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return home;
+std::optional<std::string> homeFromPasswordDatabase() {
   std::vector<char> buffer(16384);
   passwd entry{};
   passwd* found = nullptr;
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
       found->pw_dir != nullptr) {
-    return found->pw_dir;
+    return std::string(found->pw_dir);
   }
-  // No home at all: the current folder (RunDirectory after start-up) is the
-  // one place left that the user can find again.
-  return ".";
+  return std::nullopt;
 }
+
+bool isAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 bool isFolder(const std::string& path) {
   struct stat st {};
@@ -33,12 +32,17 @@ bool isFolder(const std::string& path) {
 
 }  // namespace
 
-std::string appDataFolder() {
+std::string appDataFolderFrom(const char* configHome, const char* home,
+                              const std::optional<std::string>& passwordHome) {
   // The XDG rules say a relative value is invalid and is to be ignored.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base =
-      config != nullptr && config[0] == '/' ? std::string(config) : homeFolder() + "/.config";
-  return base + "/ravelko";
+  if (isAbsolute(configHome)) return std::string(configHome) + "/ravelko";
+  if (isAbsolute(home)) return std::string(home) + "/.config/ravelko";
+  if (passwordHome && isAbsolute(passwordHome->c_str())) return *passwordHome + "/.config/ravelko";
+  return {};
+}
+
+std::string appDataFolder() {
+  return appDataFolderFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), homeFromPasswordDatabase());
 }
 
 bool makeFolderFor(const std::string& path) {

@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/file_lock.h"
 
 namespace ravelko {
 namespace {
@@ -22,13 +26,17 @@ bool writeAll(int fd, const ByteSet& bytes) {
   return true;
 }
 
+void report(const std::string& file, const std::string& what) {
+  std::fprintf(stderr, "ravelko: %s %s\n", file.c_str(), what.c_str());
+}
+
+}  // namespace
+
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
-
-}  // namespace
 
 bool tryReadWholeFile(const std::string& path, ByteSet* bytes) {
   bytes->clear();
@@ -57,21 +65,46 @@ ByteSet readWholeFile(const std::string& path) {
 }
 
 bool replaceFileAtomically(const std::string& path, const ByteSet& bytes) {
+  return replaceFile(path, bytes) == ReplaceResult::replaced;
+}
+
+std::string replacementTarget(const std::string& path) {
+  // As many links as the kernel itself would follow before calling it a loop.
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    struct stat st {};
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string link(PATH_MAX, '\0');
+    ssize_t n = readlink(current.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return {};
+    link.resize(static_cast<size_t>(n));
+    current = link.front() == '/' ? link : folderOf(current) + "/" + link;
+  }
+  return {};
+}
+
+ReplaceResult replaceFile(const std::string& path, const ByteSet& bytes) {
   // Renaming over a symbolic link would replace the link itself and cut the
   // user's link (say, a config folder kept elsewhere); replace its target.
-  std::string target = path;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return false;
-    target = resolved;
-    free(resolved);
+  const std::string target = replacementTarget(path);
+  if (target.empty()) {
+    report(path, "its symbolic links lead nowhere; not updated");
+    return ReplaceResult::failed;
   }
   // An existing file keeps its mode (a playlist made private stays private);
   // a new one gets the usual mode of a user's file rather than mkstemp's 0600.
+  struct stat st {};
   mode_t mode;
   if (stat(target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
+    // No write bit at all is the user's "leave it", also for root, whom
+    // access() lets write anything.
+    const bool noWriteBit = (st.st_mode & 0222) == 0;
+    if (noWriteBit || (access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM))) {
+      report(target, "is read-only; left as it is");
+      return ReplaceResult::readOnlyFile;
+    }
   } else {
     mode_t mask = umask(0);
     umask(mask);
@@ -79,20 +112,66 @@ bool replaceFileAtomically(const std::string& path, const ByteSet& bytes) {
   }
   std::string temporary = target + ".XXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int error = errno;
+    const bool readOnly = error == EACCES || error == EPERM || error == EROFS;
+    report(target, std::string("not updated: cannot write in its folder ") + folderOf(target) +
+                       " (" + std::strerror(error) + ")");
+    return readOnly ? ReplaceResult::readOnlyFolder : ReplaceResult::failed;
+  }
   bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
   ok = (close(fd) == 0) && ok;
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {
+    const int error = errno;
     unlink(temporary.c_str());
-    return false;
+    report(target, std::string("not updated: ") + std::strerror(error));
+    return ReplaceResult::failed;
   }
   int dir = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);  // make the rename itself durable
     close(dir);
   }
-  return true;
+  return ReplaceResult::replaced;
+}
+
+FileStamp stampOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  return {true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<unsigned long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+ReplaceResult updateFile(const std::string& path,
+                         const std::function<std::optional<ByteSet>(const ByteSet&)>& change,
+                         std::chrono::milliseconds lockWait, UpdateStamps* stamps) {
+  const std::string target = replacementTarget(path);
+  if (target.empty()) {
+    report(path, "its symbolic links lead nowhere; not updated");
+    return ReplaceResult::failed;
+  }
+  auto [outcome, lock] = FileLock::acquire(target, lockWait);
+  if (outcome == FileLock::Outcome::busy) {
+    report(target, "is being changed by another process for too long; not updated");
+    return ReplaceResult::busy;
+  }
+  // A folder that cannot be locked (missing, or a file system without
+  // flock) is written unlocked: a missing one fails below and says why.
+  const FileStamp before = stampOf(target);
+  ByteSet old;
+  if (!tryReadWholeFile(target, &old)) {
+    report(target, "cannot be read; left as it is");
+    return ReplaceResult::unreadable;
+  }
+  std::optional<ByteSet> updated = change(old);
+  ReplaceResult result = updated ? replaceFile(target, *updated) : ReplaceResult::unchanged;
+  if (stamps != nullptr &&
+      (result == ReplaceResult::replaced || result == ReplaceResult::unchanged)) {
+    *stamps = {before, stampOf(target)};
+  }
+  return result;
 }
 
 bool createFileWith(const std::string& path, const ByteSet& bytes) {

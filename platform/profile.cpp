@@ -79,13 +79,25 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Every entry line holds an '=', so a line with one is never a header: an
+// entry whose name begins with '[' ("[01] Dog=...") stays an entry, while a
+// hand-written header with a comment after its ']' stays a header.
 std::optional<std::string_view> sectionNameOf(std::string_view line) {
+  if (findFirst(line, "=") != std::string_view::npos) return std::nullopt;
   std::size_t open = 0;
   while (open < line.size() && isBlankByte(line[open])) ++open;
   if (open == line.size() || line[open] != '[') return std::nullopt;
   std::size_t close = findFirst(line, "]", open + 1);
   if (close == std::string_view::npos) return std::nullopt;
   return line.substr(open + 1, close - open - 1);
+}
+
+bool sameKey(std::string_view a, std::string_view b, KeyMatch match) {
+  return match == KeyMatch::exact ? a == b : sameName(a, b);
+}
+
+bool blankKey(std::string_view key, KeyMatch match) {
+  return match == KeyMatch::exact ? key.empty() : trimmed(key).empty();
 }
 
 // Where a key stands, or would go, in a profile text.
@@ -97,7 +109,8 @@ struct Place {
   std::optional<std::size_t> entryBegin, entryEnd, valueBegin;
 };
 
-Place locate(std::string_view text, std::string_view section, std::string_view key) {
+Place locate(std::string_view text, std::string_view section, std::string_view key,
+             KeyMatch match) {
   Place place;
   bool inSection = false;
   for (std::size_t begin = 0; begin < text.size();) {
@@ -121,7 +134,7 @@ Place locate(std::string_view text, std::string_view section, std::string_view k
         place.insertAfterOpenLine = open;
       }
       std::size_t equals = findFirst(line, "=");
-      if (equals != std::string_view::npos && sameName(line.substr(0, equals), key)) {
+      if (equals != std::string_view::npos && sameKey(line.substr(0, equals), key, match)) {
         place.entryBegin = begin;
         place.entryEnd = end;
         place.valueBegin = begin + equals + 1;
@@ -152,12 +165,12 @@ Text cutToBuffer(std::string_view value, std::size_t bufferSize) {
 }  // namespace
 
 std::string withProfileString(std::string_view file, std::string_view section, std::string_view key,
-                              std::string_view value) {
-  if (trimmed(section).empty() || trimmed(key).empty()) return std::string(file);
+                              std::string_view value, KeyMatch match) {
+  if (trimmed(section).empty() || blankKey(key, match)) return std::string(file);
   std::string_view text = upToFirstZero(file);
   std::string_view rest = file.substr(text.size());
   std::string entry = std::string(key) + "=" + std::string(value);
-  Place place = locate(text, section, key);
+  Place place = locate(text, section, key, match);
 
   std::string out;
   if (place.entryBegin) {
@@ -179,10 +192,10 @@ std::string withProfileString(std::string_view file, std::string_view section, s
 }
 
 Text profileString(std::string_view file, std::string_view section, std::string_view key,
-                   std::string_view fallback, std::size_t bufferSize) {
-  if (trimmed(section).empty() || trimmed(key).empty()) return cutToBuffer(fallback, bufferSize);
+                   std::string_view fallback, std::size_t bufferSize, KeyMatch match) {
+  if (trimmed(section).empty() || blankKey(key, match)) return cutToBuffer(fallback, bufferSize);
   std::string_view text = upToFirstZero(file);
-  Place place = locate(text, section, key);
+  Place place = locate(text, section, key, match);
   if (!place.entryBegin) return cutToBuffer(fallback, bufferSize);
   return cutToBuffer(text.substr(*place.valueBegin, *place.entryEnd - *place.valueBegin),
                      bufferSize);

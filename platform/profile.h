@@ -43,17 +43,26 @@ std::string_view upToFirstZero(std::string_view bytes);
 // lone CR or LF is part of a line. Only the bytes before the first zero byte
 // are looked at; the rest of the file, from that zero on, is kept as it is.
 //
-//  - A section header is a line whose first character after any blanks is
-//    '['; the section name runs to the first ']' (a line without one is not
-//    a header). A section runs to the next header; when a name is used for
+//  - A section header is a line without '=' whose first character after
+//    any blanks is '['; the section name runs to the first ']' (a line
+//    without one is not a header). Every entry line holds an '=', so an
+//    entry whose key begins with '[' is never taken for a header. A section runs to the next header; when a name is used for
 //    two sections, only the first counts.
 //  - An entry is any other line with an '=' in it: the key is the text
 //    before the first '=', the value everything after it, byte for byte, so
 //    any value this module wrote comes back unchanged (a path ending in a
 //    space included). Other lines (blank lines, comments) are kept and skipped.
-//  - Section names and keys compare with blanks (bytes 1 to 32) at both ends
-//    left out and ASCII letters in single-byte characters folded to one case;
-//    two-byte characters compare exactly.
+//  - Section names, and keys unless KeyMatch::exact is asked for, compare
+//    with blanks (bytes 1 to 32) at both ends left out and ASCII letters in
+//    single-byte characters folded to one case; two-byte characters compare
+//    exactly.
+
+// How keys are compared. profileRules: as the profile functions always did
+// (blanks at the ends and ASCII letter case ignored; a blank key is none).
+// exact: byte for byte, for keys that stand for names the user can tell
+// apart, such as file names on a case-sensitive file system; only an empty
+// key is none.
+enum class KeyMatch { profileRules, exact };
 
 // Content of file after setting key to value in section: a matching entry
 // line is replaced by key '=' value (as given) and keeps its line ending; a
@@ -62,13 +71,14 @@ std::string_view upToFirstZero(std::string_view bytes);
 // section is appended at the end of the text with its header. Every other
 // byte is kept. Returns the file unchanged when section or key is blank.
 std::string withProfileString(std::string_view file, std::string_view section, std::string_view key,
-                              std::string_view value);
+                              std::string_view value, KeyMatch match = KeyMatch::profileRules);
 
 // The value of key in section of file, or fallback when there is none or key
 // or section is blank; cut to bufferSize - 1 bytes as if copied into a
 // zero-terminated buffer of bufferSize bytes (empty when bufferSize is 0).
 Text profileString(std::string_view file, std::string_view section, std::string_view key,
-                   std::string_view fallback, std::size_t bufferSize);
+                   std::string_view fallback, std::size_t bufferSize,
+                   KeyMatch match = KeyMatch::profileRules);
 
 // withProfileString applied to the file at path (a UTF-8 file-system path),
 // which is created when missing (its folder is not) and replaced atomically.

@@ -1,11 +1,13 @@
 #include "playlist/playlist_file.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "platform/app_data.h"
-#include "platform/file_io.h"
+#include "platform/encoding.h"
 #include "platform/profile.h"
 
 namespace ravelko {
@@ -13,78 +15,129 @@ namespace {
 
 // "音乐" in GBK, the encoding of the file; the source itself is UTF-8.
 constexpr std::string_view kSection = "\xD2\xF4\xC0\xD6";
+// "＝" in GBK: stands for an '=' of a file name, which would end the name.
+constexpr std::string_view kFullWidthEquals = "\xA3\xBD";
 // Look-ups read into a buffer of this many bytes, its terminating zero included.
 constexpr std::size_t kLookupBuffer = 10240;
-
-// Drops bytes 1 to 32 (spaces and control characters) from the front.
-std::string_view skipLeadingBlanks(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && text[start] >= 1 && text[start] <= 32) ++start;
-  return text.substr(start);
-}
+constexpr std::string_view kLineEnd = "\r\n";
 
 std::string_view viewOf(const ByteSet& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+void say(const std::string& what) { std::fprintf(stderr, "ravelko: %s\n", what.c_str()); }
+
+bool noPlaylistFile(const std::string& iniPath) {
+  if (!iniPath.empty()) return false;
+  say("there is no home folder, so the playlist is not kept");
+  return true;
+}
+
+// The bytes of text without every whole line that equals line; bytes from the
+// first zero byte on are kept as they are (not playlist text, but the user's).
+ByteSet withoutLine(std::string_view bytes, std::string_view line) {
+  std::string_view text = upToFirstZero(bytes);
+  // Whole lines only: the same bytes at the end of a longer line ("xA=/a.mp3")
+  // belong to that line, and cutting them would join the next line to it.
+  std::string kept;
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = findFirst(text, kLineEnd, begin);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + kLineEnd.size();
+    const std::string_view whole = text.substr(begin, next - begin);
+    if (whole != line) kept.append(whole);
+    begin = next;
+  }
+  kept.append(bytes.substr(text.size()));
+  return ByteSet(kept.begin(), kept.end());
 }
 
 }  // namespace
 
 PlaylistFile::PlaylistFile(std::string iniPath) : iniPath_(std::move(iniPath)) {}
 
-std::string PlaylistFile::defaultPath() { return appDataFolder() + "/music.ini"; }
+std::string PlaylistFile::defaultPath() {
+  std::string folder = appDataFolder();
+  return folder.empty() ? std::string() : folder + "/music.ini";
+}
 
 Text PlaylistFile::nameFromPath(const Text& path) {
-  std::size_t dot = findLast(path, ".");
-  std::string_view stem =
-      dot == std::string_view::npos ? std::string_view() : std::string_view(path).substr(0, dot);
-  std::size_t slash = findLast(stem, "/");
-  return Text(slash == std::string_view::npos ? stem : stem.substr(slash + 1));
+  const std::size_t slash = findLast(path, "/");
+  const std::string_view file =
+      slash == std::string_view::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+  const std::size_t dot = findLast(file, ".");
+  const std::string_view stem = dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
+  Text name;
+  for (std::size_t pos = 0; pos < stem.size();) {
+    const std::size_t length = characterLength(stem, pos);
+    if (length == 1 && stem[pos] == '=') {
+      name.append(kFullWidthEquals);
+    } else {
+      name.append(stem.substr(pos, length));
+    }
+    pos += length;
+  }
+  return name;
+}
+
+bool PlaylistFile::canStore(const Text& name, const Text& path) {
+  if (name.empty() || path.size() >= kLookupBuffer) return false;
+  const std::string line = name + "=" + path + std::string(kLineEnd);
+  return line.find('\0') == std::string::npos && findFirst(line, "=") == name.size() &&
+         findFirst(line, kLineEnd) == line.size() - kLineEnd.size();
 }
 
 std::vector<Text> PlaylistFile::loadNames(bool exactPairsOnly) const {
-  ByteSet file = readWholeFile(iniPath_);
   std::vector<Text> names;
-  for (std::string_view line : splitAt(upToFirstZero(viewOf(file)), "\r\n")) {
+  if (iniPath_.empty()) return names;
+  ByteSet file = readWholeFile(iniPath_);
+  for (std::string_view line : splitAt(upToFirstZero(viewOf(file)), kLineEnd)) {
     std::vector<std::string_view> pieces = splitAt(line, "=");
     if (exactPairsOnly ? pieces.size() == 2 : pieces.size() >= 2) names.emplace_back(pieces[0]);
   }
   return names;
 }
 
-void PlaylistFile::add(const Text& name, const Text& path) const {
+bool PlaylistFile::add(const Text& name, const Text& path, UpdateStamps* stamps) const {
+  if (noPlaylistFile(iniPath_)) return false;
+  if (!canStore(name, path)) {
+    say(utf8FromText(path) + " cannot be kept in the playlist: its name cannot stand in music.ini");
+    return false;
+  }
   makeFolderFor(iniPath_);
-  writeProfileString(kSection, name, path, iniPath_);
+  const ReplaceResult result = updateFile(
+      iniPath_,
+      [&](const ByteSet& old) -> std::optional<ByteSet> {
+        const std::string updated =
+            withProfileString(viewOf(old), kSection, name, path, KeyMatch::exact);
+        if (updated == viewOf(old)) return std::nullopt;
+        return ByteSet(updated.begin(), updated.end());
+      },
+      kLockWait, stamps);
+  return result == ReplaceResult::replaced || result == ReplaceResult::unchanged;
 }
 
 Text PlaylistFile::pathOf(const Text& name) const {
-  std::string_view file = skipLeadingBlanks(iniPath_);
-  std::string_view section = skipLeadingBlanks(kSection);
-  std::string_view key = skipLeadingBlanks(name);
-  if (file.empty() || section.empty() || key.empty()) return Text();
-  return readProfileString(section, key, "", kLookupBuffer, std::string(file));
+  if (name.empty() || iniPath_.empty()) return Text();
+  return profileString(viewOf(readWholeFile(iniPath_)), kSection, name, "", kLookupBuffer,
+                       KeyMatch::exact);
 }
 
-void PlaylistFile::remove(const Text& name) const {
-  if (name.empty()) return;
-  std::string line = name + "=" + pathOf(name) + "\r\n";
-  ByteSet file;
-  if (!tryReadWholeFile(iniPath_, &file)) return;
-  std::string_view bytes = viewOf(file);
-  std::string_view text = upToFirstZero(bytes);
-  // Bytes from a zero byte on are not playlist text, but they are the user's.
-  // Whole lines only: the same bytes at the end of a longer line ("xA=/a.mp3")
-  // belong to that line, and cutting them would join the next line to it.
-  std::string kept;
-  for (std::size_t begin = 0; begin < text.size();) {
-    const std::size_t end = findFirst(text, "\r\n", begin);
-    const std::size_t next = end == std::string_view::npos ? text.size() : end + 2;
-    const std::string_view whole = text.substr(begin, next - begin);
-    if (whole != line) kept.append(whole);
-    begin = next;
-  }
-  kept.append(bytes.substr(text.size()));
+bool PlaylistFile::remove(const Text& name, UpdateStamps* stamps) const {
+  if (name.empty()) return false;
+  if (noPlaylistFile(iniPath_)) return false;
   makeFolderFor(iniPath_);
-  replaceFileAtomically(iniPath_, ByteSet(kept.begin(), kept.end()));
+  const ReplaceResult result = updateFile(
+      iniPath_,
+      [&](const ByteSet& old) -> std::optional<ByteSet> {
+        // The look-up and the deletion see the same bytes, read under the lock.
+        const std::string line =
+            name + "=" +
+            profileString(viewOf(old), kSection, name, "", kLookupBuffer, KeyMatch::exact) +
+            std::string(kLineEnd);
+        return withoutLine(viewOf(old), line);
+      },
+      kLockWait, stamps);
+  return result == ReplaceResult::replaced;
 }
 
 }  // namespace ravelko

@@ -1,11 +1,19 @@
 // The host's playlist beside the board: the list of entry names with its
 // Add, Pause and Delete buttons; a double-click plays an entry. The list's
-// items are the only copy in memory; the file is read afresh every time.
+// items are the only copy in memory; the file is read afresh every time, and
+// when another process changes it the list is filled from it anew.
+//
+// Only entries the panel can play and delete are listed: a name is listed
+// when it comes back unchanged from the list's text (a name whose bytes are
+// not GB18030 would come back as other characters and reach nothing).
 #pragma once
+
+#include <memory>
 
 #include "audio/clip_player.h"
 #include "playlist/file_chooser.h"
 #include "playlist/playlist_file.h"
+#include "playlist/playlist_follower.h"
 #include "ui/list_box.h"
 #include "ui/main_window.h"
 
@@ -18,10 +26,12 @@ class PlaylistPanel {
   PlaylistPanel(MainWindow& window, const PlaylistFile& file, ClipPlayer& player,
                 FileChooser& chooser);
 
-  // Lists the file's entries, in file order.
+  // Lists the file's entries, in file order, and from then on follows the
+  // file's changes made elsewhere.
   void fillAtStartup();
   // "添加": the chosen file's entry is stored and its name appended, even
-  // when the name is listed already. Cancelling changes nothing.
+  // when the name is listed already. Cancelling changes nothing, and so does
+  // a file whose entry could not be stored or played (said on stderr).
   void add();
   // "暂停": pauses whatever clip is sounding.
   void pause();
@@ -31,6 +41,10 @@ class PlaylistPanel {
   void playSelected();
 
  private:
+  // Empties the list and lists the file's entries; keepSelection selects the
+  // first item of the name that was selected before, if it is still there.
+  void listFromFile(bool keepSelection);
+  void list(const std::vector<Text>& names, bool keepSelection);
   void append(const Text& name);
   Text selectedName() const;
 
@@ -38,6 +52,7 @@ class PlaylistPanel {
   const PlaylistFile& file_;
   ClipPlayer& player_;
   FileChooser& chooser_;
+  std::unique_ptr<PlaylistFollower> follower_;
 };
 
 }  // namespace ravelko

@@ -17,17 +17,22 @@ quick=false
 tools/setup.sh build run test
 
 jobs=$(nproc)
+# Three builds of one tree: ccache lets later runs, and clones in other
+# folders, reuse what an earlier run compiled (so the paths in the debug
+# information must not tie a cached object to the folder it was built in).
+export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 export QT_QPA_PLATFORM=xcb
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/sanitizers/tsan.supp"
 
 build_and_test() {  # folder, ctest label regex or "", targets or "", cmake options...
   local dir=$1 labels=$2 targets=$3
   shift 3
   echo "=== $dir: configure and build"
-  cmake -S . -B "$dir" -G Ninja -DRAVELKO_WERROR=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DRAVELKO_WERROR=ON \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
   local chosen=()
   [ -n "$targets" ] && chosen=(--target $targets)
   cmake --build "$dir" -j "$jobs" "${chosen[@]}"
@@ -46,7 +51,7 @@ build_and_test build-ci "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if $quick; then summary; exit 0; fi
 build_and_test build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=address,undefined \
   -DRAVELKO_BENCH=OFF
-build_and_test build-tsan "audio|sound" "audio_tests audio_sound_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \
+build_and_test build-tsan "audio|sound" "audio_tests audio_sound_tests chat_sound_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \
   -DRAVELKO_BENCH=OFF
 tools/run-fuzzers.sh 20
 summary

@@ -4,16 +4,23 @@
 # sink ("ravelko_sink", recorded through "ravelko_sink.monitor"). Stops
 # exactly what it started, whatever the command's outcome.
 #
-#   tools/test-session.sh [--screen WxH] -- command args...
+#   tools/test-session.sh [--screen WxH] [--pipewire] -- command args...
 #
-# The command sees DISPLAY, PULSE_SERVER, RAVELKO_TEST_SINK and
-# RAVELKO_SESSION_DIR (a scratch folder removed at the end).
+# --pipewire: the sound server is PipeWire with pipewire-pulse and WirePlumber
+# (and a session bus of their own) instead of PulseAudio, with the same null
+# sink, reached the same way.
+#
+# The command sees DISPLAY, PULSE_SERVER, RAVELKO_TEST_SINK,
+# RAVELKO_SOUND_SERVER (pulseaudio or pipewire) and RAVELKO_SESSION_DIR (a
+# scratch folder removed at the end).
 set -euo pipefail
 
 screen=1024x768
+server=pulseaudio
 while [ $# -gt 0 ]; do
   case "$1" in
     --screen) screen=$2; shift 2 ;;
+    --pipewire) server=pipewire; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -47,29 +54,90 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
-# Sound server: a private daemon with no configuration but ours.
-export PULSE_RUNTIME_PATH="$session/pulse"
-export PULSE_STATE_PATH="$session/pulse-state"
-export PULSE_CONFIG_PATH="$session/pulse-config"
-mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$PULSE_CONFIG_PATH"
-cat >"$session/pulse.pa" <<PA
+# Sound server: private daemons with no configuration but ours.
+start_pulseaudio() {
+  export PULSE_RUNTIME_PATH="$session/pulse"
+  export PULSE_STATE_PATH="$session/pulse-state"
+  export PULSE_CONFIG_PATH="$session/pulse-config"
+  mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$PULSE_CONFIG_PATH"
+  cat >"$session/pulse.pa" <<PA
 load-module module-native-protocol-unix socket=$session/pulse/native auth-anonymous=1
 load-module module-null-sink sink_name=ravelko_sink rate=44100 channels=2
 set-default-sink ravelko_sink
 PA
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-  --system=false -F "$session/pulse.pa" >"$session/pulse.log" 2>&1 &
-pulse_pid=$!
-pids+=($pulse_pid)
-export PULSE_SERVER="unix:$session/pulse/native"
-export RAVELKO_PULSE_PID=$pulse_pid
-export RAVELKO_TEST_SINK=ravelko_sink
-export RAVELKO_SESSION_DIR=$session
-for _ in $(seq 100); do
-  pactl info >/dev/null 2>&1 && break
-  sleep 0.05
-done
-pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; cat "$session/pulse.log" >&2; exit 1; }
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    --system=false -F "$session/pulse.pa" >"$session/pulse.log" 2>&1 &
+  pulse_pid=$!
+  pids+=($pulse_pid)
+  export PULSE_SERVER="unix:$session/pulse/native"
+  export RAVELKO_PULSE_PID=$pulse_pid
+  export RAVELKO_TEST_SINK=ravelko_sink
+  export RAVELKO_SESSION_DIR=$session
+  for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; cat "$session/pulse.log" >&2; exit 1; }
+}
+
+# PipeWire as a desktop runs it, but private: its own runtime, config and
+# state folders and session bus; no real-time threads (as root the rt module
+# would put a thread of each daemon on SCHED_FIFO) and no device monitors, so
+# a machine's real sound cards are never touched.
+start_pipewire() {
+  local pw=$session/pw
+  mkdir -p "$pw"/{run,config/pipewire,config/wireplumber/main.lua.d,state}
+  chmod 700 "$pw/run"
+  local name
+  for name in pipewire.conf pipewire-pulse.conf; do
+    sed 's/libpipewire-module-rt/libpipewire-module-rt-not-in-tests/' \
+      "/usr/share/pipewire/$name" >"$pw/config/pipewire/$name"
+  done
+  sed 's/libpipewire-module-rt/libpipewire-module-rt-not-in-tests/' \
+    /usr/share/wireplumber/wireplumber.conf >"$pw/config/wireplumber/wireplumber.conf"
+  cat >"$pw/config/wireplumber/main.lua.d/51-ravelko-tests.lua" <<'LUA'
+alsa_monitor.enabled = false
+alsa_monitor.properties["alsa.reserve"] = false
+v4l2_monitor.enabled = false
+libcamera_monitor.enabled = false
+default_access.properties["enable-flatpak-portal"] = false
+LUA
+  local daemon_env=(env -u PIPEWIRE_REMOTE -u PIPEWIRE_RUNTIME_DIR -u PULSE_SERVER
+    -u PULSE_RUNTIME_PATH XDG_RUNTIME_DIR="$pw/run" XDG_CONFIG_HOME="$pw/config"
+    XDG_STATE_HOME="$pw/state")
+  local bus
+  bus=$("${daemon_env[@]}" dbus-daemon --session --address="unix:path=$pw/run/bus" --fork \
+    --print-address=1 --print-pid=1 | tr '\n' ' ')
+  set -- $bus
+  pids+=("$2")
+  daemon_env+=(DBUS_SESSION_BUS_ADDRESS="$1")
+  "${daemon_env[@]}" pipewire >"$session/pipewire.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 250); do [ -S "$pw/run/pipewire-0" ] && break; sleep 0.02; done
+  "${daemon_env[@]}" wireplumber >"$session/wireplumber.log" 2>&1 &
+  pids+=($!)
+  "${daemon_env[@]}" pipewire-pulse >"$session/pipewire-pulse.log" 2>&1 &
+  pulse_pid=$!
+  pids+=($pulse_pid)
+  export PULSE_SERVER="unix:$pw/run/pulse/native"
+  export RAVELKO_PULSE_PID=$pulse_pid
+  export RAVELKO_TEST_SINK=ravelko_sink
+  export RAVELKO_SESSION_DIR=$session
+  for _ in $(seq 250); do pactl info >/dev/null 2>&1 && break; sleep 0.02; done
+  pactl load-module module-null-sink sink_name=ravelko_sink rate=44100 channels=2 >/dev/null &&
+    pactl set-default-sink ravelko_sink || true
+  # Ready: WirePlumber has linked things up and made our sink the default.
+  for _ in $(seq 250); do
+    [ "$(pactl get-default-sink 2>/dev/null)" = ravelko_sink ] && return 0
+    sleep 0.02
+  done
+  echo "PipeWire did not start" >&2
+  cat "$session"/pipewire.log "$session"/wireplumber.log "$session"/pipewire-pulse.log >&2
+  exit 1
+}
+
+export RAVELKO_SOUND_SERVER=$server
+"start_$server"
 
 # The program's own files go to scratch folders, never the user's.
 export XDG_CONFIG_HOME="$session/config"

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
+#include <algorithm>
 
 #include "ui/stay_on_top.h"
 
@@ -61,12 +62,35 @@ void MainWindow::setAlwaysOnTop(bool on) {
   setStaysOnTop(this, on);
 }
 
+namespace {
+
+// Where a window of that extent starts along one axis of the screen: centred
+// on the whole screen while that keeps it within the available area (clear
+// of panels), else pushed into that area, its start (the title bar's side)
+// first when the window is larger than the area.
+int placeAlong(int screenStart, int screenExtent, int availableStart, int availableExtent,
+               int extent) {
+  int centred = screenStart + (screenExtent - extent) / 2;
+  int last = availableStart + availableExtent - extent;
+  return std::max(availableStart, std::min(centred, last));
+}
+
+}  // namespace
+
+QPoint MainWindow::startPosition(const QRect& screen, const QRect& available,
+                                 const QSize& outer) {
+  return {placeAlong(screen.x(), screen.width(), available.x(), available.width(), outer.width()),
+          placeAlong(screen.y(), screen.height(), available.y(), available.height(),
+                     outer.height())};
+}
+
 void MainWindow::showCentred() {
-  QRect screen = QGuiApplication::primaryScreen()->geometry();
-  // A top-level's position is its frame's, so this centres the outer frame
-  // before the window manager has even framed it.
-  move(screen.x() + (screen.width() - outerWidth_) / 2,
-       screen.y() + (screen.height() - outerHeight_) / 2);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  // A top-level's position is its frame's, so this places the outer frame
+  // before the window manager has even framed it. Under a scale factor the
+  // frame and the screen are both in scaled units.
+  move(startPosition(screen->geometry(), screen->availableGeometry(),
+                     QSize(outerWidth_, outerHeight_)));
   show();
 }
 

@@ -39,8 +39,11 @@ class MainWindow : public QWidget {
   bool isAlwaysOnTop() const { return alwaysOnTop_; }
 
   // Shows the window for the first time, its outer frame centred on the
-  // primary screen.
+  // primary screen; a frame that would not fit in the screen's available
+  // area is kept inside it, title bar first, so it can always be moved.
   void showCentred();
+  // Where showCentred() puts the outer frame's top-left corner.
+  static QPoint startPosition(const QRect& screen, const QRect& available, const QSize& outer);
 
   // Used by the builder.
   void addControl(const Text& name, QWidget* widget, unsigned events);

@@ -20,6 +20,12 @@ TabControl::TabControl(const QStringList& titles, const QString& hint, const Tab
   tabs_->setDrawBase(false);
   tabs_->setUsesScrollButtons(true);
   for (const QString& title : titles) tabs_->addTab(title);
+  // The strip lies under the banner, so the user can neither see nor reach
+  // it: it never holds the keyboard focus, and no key switches the page.
+  tabs_->setFocusPolicy(Qt::NoFocus);
+  for (QWidget* scrollButton : tabs_->findChildren<QWidget*>()) {
+    scrollButton->setFocusPolicy(Qt::NoFocus);
+  }
   tabs_->setGeometry(0, strip.top, width(), strip.height);
   // Qt's own tooltip wake-up time is a style setting; timing it here gives
   // every tab the same rest time whatever the style.
@@ -65,6 +71,10 @@ bool TabControl::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::ToolTip:
         return true;  // our own timer decides when the hint appears
+      case QEvent::KeyPress:
+      case QEvent::Shortcut:
+      case QEvent::Wheel:
+        return true;  // the page changes only when the program asks
       default:
         break;
     }

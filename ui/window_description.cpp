@@ -3,7 +3,6 @@
 #include <set>
 #include <string>
 
-#include "effects/cell_table.h"
 #include "platform/encoding.h"
 
 namespace ravelko {
@@ -74,6 +73,36 @@ void addWindowControls(std::vector<ControlDescription>& out) {
 int gridX(int column) { return 8 + 72 * (column - 1); }
 int gridY(int row) { return 40 + 40 * (row - 1); }
 
+// The effect board's buttons, in grid order. What each one does is the
+// board's business; the window knows only its name and caption. The names
+// follow no order of the grid.
+struct FirstPageButton {
+  const char* name;
+  const char* caption;
+};
+constexpr FirstPageButton kFirstPage[kGridSize][kGridSize] = {
+    {{"按钮_播放", "手枪声音"}, {"按钮_播放87", "Belmor笑"}, {"按钮_播放36", "女人叫声"},
+     {"按钮_播放44", "亲嘴声"}, {"按钮_播放28", "亲嘴声女"}, {"按钮_播放24", "乌鸦飞过"},
+     {"按钮_播放20", "群众笑声"}},
+    {{"按钮_播放40", "群斗剑击"}, {"按钮_播放18", "救护车"}, {"按钮_播放19", "敲钟声"},
+     {"按钮_播放15", "敲锣声音"}, {"按钮_播放11", "男人咳嗽"}, {"按钮_播放3", "开枪"},
+     {"按钮_播放23", "轻微掌声"}},
+    {{"按钮_播放66", "神经热线"}, {"按钮_播放52", "贱笑"}, {"按钮_播放86", "给枪上膛"},
+     {"按钮_播放68", "鬼叫声男"}, {"按钮_播放67", "鼓声"}, {"按钮_播放71", "狗叫"},
+     {"按钮_播放69", "激烈掌声"}},
+    {{"按钮_播放89", "非诚勿扰"}, {"按钮_播放91", "打架现场"}, {"按钮_播放61", "打呼噜"},
+     {"按钮_播放64", "鞭打男人"}, {"按钮_播放63", "婴儿笑声"}, {"按钮_播放75", "直升飞机"},
+     {"按钮_播放10", "尖叫声"}},
+    {{"按钮_播放92", "搓碟"}, {"按钮_播放65", "做人厚道"}, {"按钮_播放72", "砸玻璃"},
+     {"按钮_播放60", "英文正数"}, {"按钮_播放59", "鄙视声音"}, {"按钮_播放79", "打饱嗝声"},
+     {"按钮_播放88", "欢呼掌声"}},
+    {{"按钮_播放14", "哈欠声"}, {"按钮_播放16", "鬼叫声女"}, {"按钮_播放57", "机枪扫射"},
+     {"按钮_播放56", "新闻联播"}, {"按钮_播放55", "心跳声"}, {"按钮_播放81", "邪恶的笑"},
+     {"按钮_播放84", "恐怖笛声"}},
+    {{"按钮_播放50", "小孩叫声"}, {"按钮_播放49", "小孩哭声"}, {"按钮_播放53", "惊呼声"},
+     {"按钮3", "版权"}, {"按钮4", "暂停"}, {"按钮_播放85", "置顶"}, {"按钮_播放51", "取消置顶"}},
+};
+
 void addFirstPage(std::vector<ControlDescription>& out) {
   out.push_back(transparentLabel("透明标签6", 1, 376, 0, 64, 24, "进入淘宝", kRed, 15,
                                  Pointer::PointingHand, kLeftPressed));
@@ -83,11 +112,13 @@ void addFirstPage(std::vector<ControlDescription>& out) {
                                  Pointer::PointingHand, kLeftPressed));
   out.push_back(transparentLabel("透明标签3", 1, 72, 0, 216, 24, "购买设备送音频Korvani电音软件",
                                  kBlue, 15, Pointer::Arrow, kNoEvent));
-  for (const EffectCell& cell : effectCells()) {
-    ControlDescription c = button(cell.control, gridX(cell.column), gridY(cell.row), 64, 32,
-                                  cell.caption, kClicked);
-    c.page = 1;
-    out.push_back(c);
+  for (int row = 1; row <= kGridSize; ++row) {
+    for (int column = 1; column <= kGridSize; ++column) {
+      const FirstPageButton& b = kFirstPage[row - 1][column - 1];
+      ControlDescription c = button(b.name, gridX(column), gridY(row), 64, 32, b.caption, kClicked);
+      c.page = 1;
+      out.push_back(c);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/wrapping_button.h"
 
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -28,6 +30,26 @@ void WrappingButton::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                  QPalette::ButtonText));
   painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text());
+}
+
+void WrappingButton::mouseReleaseEvent(QMouseEvent* event) {
+  // The same click QAbstractButton would make (left button, released over
+  // the pressed button), with the raised look scheduled rather than painted
+  // first. Checkable and repeating buttons keep Qt's own handling.
+  const bool click = event->button() == Qt::LeftButton && isDown() && !isCheckable() &&
+                     !autoRepeat() && hitButton(event->position().toPoint());
+  if (!click) {
+    QPushButton::mouseReleaseEvent(event);
+    return;
+  }
+  setDown(false);  // an update, not a repaint
+  const QPointer<WrappingButton> guard(this);
+  emit released();
+  if (guard) emit clicked(false);
+  if (!guard) return;
+  // No longer down: Qt only ends the press, and would pass the event on.
+  QPushButton::mouseReleaseEvent(event);
+  event->accept();
 }
 
 }  // namespace ravelko

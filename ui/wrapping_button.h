@@ -1,5 +1,8 @@
 // A push button whose caption is centred and wraps onto further lines when
 // it is wider than the button. Never a default button, so Enter does nothing.
+// A click with the mouse is reported before the button is drawn raised:
+// QAbstractButton repaints synchronously, and on X waits for the server,
+// before it emits clicked, and a sound effect must not wait for a paint.
 #pragma once
 
 #include <QPushButton>
@@ -12,6 +15,7 @@ class WrappingButton : public QPushButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 }  // namespace ravelko

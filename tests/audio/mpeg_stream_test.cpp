@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/audio/clip_variants.h"
 #include "tests/audio/reference_decode.h"
 
 namespace ravelko::testing {
@@ -120,14 +121,86 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, LeadingBytes,
                                            PrefixCase{"ThirtyTwoStray", 32, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Other tag versions are not skipped by size; the header search passes over
-// them like any leading bytes.
-TEST(FindMpegStream, Id3v24TagIsPassedOverBySearch) {
-  auto bytes = bytesOf(fixture("id3v23_44k_stereo.mp3"));
-  bytes[3] = 4;
-  const auto stream = find(bytes);
+std::vector<std::uint8_t> asBytes(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
+
+struct SpanCase {
+  const char* name;
+  Bytes front;
+  Bytes back;
+};
+
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
+
+class TagsAroundTheStream : public ::testing::TestWithParam<SpanCase> {};
+
+// The stream is exactly clip A's bytes, whatever tags surround it.
+TEST_P(TagsAroundTheStream, AreSkippedByTheirSizes) {
+  const SpanCase& c = GetParam();
+  const Bytes clip = fixtureBytes("cbr_44k_stereo_a.mp3");
+  const auto stream = find(asBytes(c.front + clip + c.back));
   ASSERT_TRUE(stream);
-  EXPECT_EQ(stream->begin, find(bytesOf(fixture("id3v23_44k_stereo.mp3")))->begin);
+  EXPECT_EQ(stream->begin, c.front.size());
+  EXPECT_EQ(stream->end, c.front.size() + clip.size());
+  EXPECT_EQ(stream->rate, 44100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, TagsAroundTheStream,
+    ::testing::Values(SpanCase{"Id3v22Cover", id3v2Tag(2, true, false), ""},
+                      SpanCase{"Id3v23Cover", id3v2Tag(3, true, false), ""},
+                      SpanCase{"Id3v24", id3v2Tag(4, false, false), ""},
+                      SpanCase{"Id3v24CoverFooter", id3v2Tag(4, true, true), ""},
+                      SpanCase{"TwoTags", id3v2Tag(2, false, false) + id3v2Tag(4, false, true), ""},
+                      SpanCase{"ApeWithHeader", "", apeTag(true)},
+                      SpanCase{"ApeWithoutHeader", "", apeTag(false)},
+                      SpanCase{"ApeThenId3v1", "", apeTag(true) + id3v1Tag()},
+                      SpanCase{"Id3v1", "", id3v1Tag()},
+                      SpanCase{"EveryTag", id3v2Tag(3, true, false), apeTag(false) + id3v1Tag()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An APE footer that claims more bytes than lie before it is no tag.
+TEST(FindMpegStream, ApeFooterClaimingTooMuchIsLeftAlone) {
+  const Bytes clip = fixtureBytes("cbr_44k_stereo_a.mp3");
+  Bytes footer = apeTag(false).substr(apeTag(false).size() - 32);
+  footer[12] = footer[13] = footer[14] = '\x7F';
+  const auto stream = find(asBytes(clip + footer));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->end, clip.size() + footer.size());
+}
+
+TEST(FindMpegStream, StereoAndJointStereoFramesAgreeFromTheFirstFrame) {
+  const auto stream = find(asBytes(alternatingStereoModes(fixtureBytes("cbr_44k_stereo_a.mp3"))));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->begin, 0u);
+  EXPECT_EQ(stream->channels, 2);
+}
+
+// A mono frame between stereo ones breaks the chain: mono versus two
+// channels is part of the format.
+TEST(FindMpegStream, MonoAndStereoFramesDoNotAgree) {
+  auto frames = framesOf(fixtureBytes("cbr_44k_stereo_a.mp3"));
+  frames[1][3] = static_cast<char>(frames[1][3] | 0xC0);
+  Bytes bytes;
+  for (const Bytes& frame : frames) bytes += frame;
+  const auto stream = find(asBytes(bytes));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->begin, frames[0].size() + frames[1].size());
+}
+
+// Junk costs a bounded search: 1 MiB past the tags without a frame is given
+// up, however long the rest.
+TEST(FindMpegStream, SearchGivesUpOneMebibytePastTheTags) {
+  const Bytes clip = fixtureBytes("cbr_44k_stereo_a.mp3");
+  const Bytes tag = id3v2Tag(4, false, false);
+  EXPECT_TRUE(find(asBytes(tag + Bytes((1 << 20) - 1, '\0') + clip)));
+  EXPECT_FALSE(find(asBytes(tag + Bytes((1 << 20) + 1, '\0') + clip)));
+}
+
+TEST(RecogniseMpegStream, StopsWhenTold) {
+  const Bytes bytes = Bytes(512 * 1024, '\0') + fixtureBytes("cbr_44k_stereo_a.mp3");
+  MemoryClip clip(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const std::atomic<bool> stop{true};
+  EXPECT_FALSE(recogniseMpegStream(clip, stop));
 }
 
 TEST(FindMpegStream, TwoFramesAreNotEnough) {

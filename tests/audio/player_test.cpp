@@ -1,12 +1,19 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "audio/audio_player.h"
 #include "audio/player.h"
 #include "tests/audio/capture_output.h"
+#include "tests/audio/clip_variants.h"
 #include "tests/audio/reference_decode.h"
 
 namespace ravelko::testing {
@@ -220,7 +227,8 @@ TEST(AudioPlayer, AbsentFileSilencesTheClipAndLeavesAStoppedPlayer) {
   player.play(fixture("no such clip.mp3"));
   EXPECT_EQ(outputs.log(0)->events().back().kind, Kind::kClose);
   ASSERT_NE(player.current(), nullptr);
-  EXPECT_EQ(stateOf(*player.current()), PlayerState::kStopped);
+  // The file is opened on the worker, which finds out at once.
+  ASSERT_TRUE(waitUntilStopped(player));
   player.pause();
   EXPECT_EQ(stateOf(*player.current()), PlayerState::kStopped);
   EXPECT_TRUE(outputs.log(1)->events().empty());
@@ -257,6 +265,285 @@ TEST(AudioPlayer, NoThreadOutlivesRemoval) {
   }  // the destructor removes the clip, as at exit
   EXPECT_EQ(threadCount(), before);
   EXPECT_EQ(outputs.log(2)->count(Kind::kReset), 1u);
+}
+
+// Tagged as taggers and encoders leave clips: the tags never reach the
+// decoder (their pictures and items hold clip B's frames, which would be
+// heard), and what the device gets is libmpg123's decode of clip A alone.
+struct TaggedCase {
+  const char* name;
+  Bytes front;
+  Bytes back;
+};
+
+void PrintTo(const TaggedCase& c, std::ostream* out) { *out << c.name; }
+
+class TaggedClip : public ::testing::TestWithParam<TaggedCase> {};
+
+TEST_P(TaggedClip, PlaysTheAudioBetweenTheTagsWhole) {
+  const TaggedCase& c = GetParam();
+  TempFolder folder;
+  const std::string path = folder.write("tagged.mp3", c.front + fixtureBytes("cbr_44k_stereo_a.mp3") + c.back);
+  CaptureFactory outputs;
+  AudioPlayer player(outputs.factory());
+  player.play(path);
+  ASSERT_TRUE(waitUntilStopped(player));
+  EXPECT_EQ(outputs.log(0)->written(), referenceDecode(fixture("cbr_44k_stereo_a.mp3")).samples);
+  EXPECT_EQ(kindsOf(*outputs.log(0)), (std::vector<Kind>{Kind::kOpen, Kind::kWrite, Kind::kDrain, Kind::kClose}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, TaggedClip,
+    ::testing::Values(TaggedCase{"Id3v22", id3v2Tag(2, false, false), ""},
+                      TaggedCase{"Id3v22Cover", id3v2Tag(2, true, false), ""},
+                      TaggedCase{"Id3v23", id3v2Tag(3, false, false), ""},
+                      TaggedCase{"Id3v23Cover", id3v2Tag(3, true, false), ""},
+                      TaggedCase{"Id3v24", id3v2Tag(4, false, false), ""},
+                      TaggedCase{"Id3v24Cover", id3v2Tag(4, true, false), ""},
+                      TaggedCase{"Id3v24Footer", id3v2Tag(4, false, true), ""},
+                      TaggedCase{"Id3v24CoverFooter", id3v2Tag(4, true, true), ""},
+                      TaggedCase{"TwoId3v2Tags", id3v2Tag(3, false, false) + id3v2Tag(4, true, true), ""},
+                      TaggedCase{"ApeWithHeader", "", apeTag(true)},
+                      TaggedCase{"ApeWithoutHeader", "", apeTag(false)},
+                      TaggedCase{"ApeThenId3v1", "", apeTag(true) + id3v1Tag()},
+                      TaggedCase{"EveryTag", id3v2Tag(4, true, true), apeTag(false) + id3v1Tag()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Encoders switch the channel-mode field between stereo and joint stereo
+// from frame to frame; the stream is one stream from its first frame.
+TEST(AudioPlayer, StereoAndJointStereoFramesPlayAsOneStream) {
+  const Bytes switching = alternatingStereoModes(fixtureBytes("cbr_44k_stereo_a.mp3"));
+  TempFolder folder;
+  const std::string path = folder.write("switching.mp3", switching);
+  const Decoded expected = referenceDecode(path);
+  // Every frame still decodes.
+  ASSERT_EQ(expected.samples.size(), referenceDecode(fixture("cbr_44k_stereo_a.mp3")).samples.size());
+  CaptureFactory outputs;
+  AudioPlayer player(outputs.factory());
+  player.play(path);
+  ASSERT_TRUE(waitUntilStopped(player));
+  EXPECT_EQ(outputs.log(0)->written(), expected.samples);
+  EXPECT_EQ(outputs.log(0)->count(Kind::kDrain), 1u);
+}
+
+// Frames of another clip's format amid clip A (a damaged header decodes the
+// same way): they are dropped, and the clip goes on to its drained end with
+// every sample that libmpg123 decodes in A's format.
+struct SpliceCase {
+  const char* name;
+  const char* other;
+  std::size_t count;
+};
+
+void PrintTo(const SpliceCase& c, std::ostream* out) { *out << c.name; }
+
+class OtherFormatFrames : public ::testing::TestWithParam<SpliceCase> {};
+
+TEST_P(OtherFormatFrames, AreDroppedAndTheClipGoesOn) {
+  const SpliceCase& c = GetParam();
+  const auto a = framesOf(fixtureBytes("cbr_44k_stereo_a.mp3"));
+  const auto other = framesOf(fixtureBytes(c.other));
+  ASSERT_GE(other.size(), c.count + 2);
+  Bytes spliced;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    spliced += a[i];
+    if (i + 1 == a.size() / 2) {
+      for (std::size_t k = 0; k < c.count; ++k) spliced += other[k + 1];
+    }
+  }
+  TempFolder folder;
+  const std::string path = folder.write("spliced.mp3", spliced);
+  const Decoded expected = referenceDecode(path);
+  CaptureFactory outputs;
+  AudioPlayer player(outputs.factory());
+  player.play(path);
+  ASSERT_TRUE(waitUntilStopped(player));
+  const auto heard = outputs.log(0)->written();
+  EXPECT_EQ(heard, expected.firstFormatSamples);
+  EXPECT_EQ(kindsOf(*outputs.log(0)), (std::vector<Kind>{Kind::kOpen, Kind::kWrite, Kind::kDrain, Kind::kClose}));
+  // Every frame of A is heard (the samples near the splice differ from a
+  // clean decode, as the decoder's state carries the other frames' traces).
+  EXPECT_EQ(heard.size(), referenceDecode(fixture("cbr_44k_stereo_a.mp3")).samples.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Splices, OtherFormatFrames,
+    ::testing::Values(SpliceCase{"OneFrameOf48k", "cbr_48k_stereo.mp3", 1},
+                      SpliceCase{"ThreeFramesOf48k", "cbr_48k_stereo.mp3", 3},
+                      SpliceCase{"OneFrameOfMono22k", "cbr_22k_mono.mp3", 1},
+                      SpliceCase{"ThreeFramesOfMono22k", "cbr_22k_mono.mp3", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only ordinary files are clips. A FIFO without a writer, a device that
+// never ends, a folder: each is refused at once like an absent file, and
+// the next clip plays.
+TEST(AudioPlayer, OnlyOrdinaryFilesPlay) {
+  TempFolder folder;
+  const std::string fifo = (folder.path() / "fifo.mp3").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = (folder.path() / "zero.mp3").string();
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  const std::string dir = (folder.path() / "folder.mp3").string();
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  CaptureFactory outputs;
+  AudioPlayer player(outputs.factory());
+  for (const std::string& path : {fifo, zero, dir, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    const std::size_t index = outputs.made();
+    player.play(path);
+    ASSERT_TRUE(waitUntilStopped(player));
+    EXPECT_TRUE(outputs.log(index)->events().empty());
+    player.play(fixture("cbr_22k_mono.mp3"));
+    ASSERT_TRUE(waitUntilStopped(player));
+    EXPECT_EQ(outputs.log(index + 1)->written(), referenceDecode(fixture("cbr_22k_mono.mp3")).samples);
+  }
+  EXPECT_EQ(player.playersLeftToJoin(), 0u);
+}
+
+// Large files cost no more than small ones: a 30 GB sparse file of zeros is
+// given up 1 MiB in, and a clip followed by gigabytes of zeros is read no
+// further than 1 MiB past its last frame; both end at once, the second one
+// drained whole.
+TEST(AudioPlayer, LongStretchesWithoutFramesAreGivenUp) {
+  TempFolder folder;
+  const std::string sparse = folder.write("sparse.mp3", "");
+  ASSERT_EQ(truncate(sparse.c_str(), 30LL << 30), 0);
+  const std::string tail = folder.write("tail.mp3", fixtureBytes("cbr_44k_stereo_a.mp3"));
+  ASSERT_EQ(truncate(tail.c_str(), 4LL << 30), 0);
+  CaptureFactory outputs;
+  AudioPlayer player(outputs.factory());
+  player.play(sparse);
+  ASSERT_TRUE(waitUntilStopped(player));
+  EXPECT_TRUE(outputs.log(0)->events().empty());
+  player.play(tail);
+  ASSERT_TRUE(waitUntilStopped(player));
+  EXPECT_EQ(outputs.log(1)->written(), referenceDecode(fixture("cbr_44k_stereo_a.mp3")).samples);
+  EXPECT_EQ(outputs.log(1)->count(Kind::kDrain), 1u);
+}
+
+// A file system that hangs, like a dead network mount: the clip's read at
+// offset 4096 (its second block of audio, after the first frames have
+// sounded) does not return until the test releases it.
+class HangingFileSystem {
+ public:
+  ClipOpener opener() {
+    return [this](const Text& path, FileCallWatch& watch) -> std::unique_ptr<ClipSource> {
+      auto file = clipFileOpener()(path, watch);
+      if (!file) return nullptr;
+      return std::make_unique<HangingClip>(*this, std::move(file), watch);
+    };
+  }
+  bool waitUntilHanging() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [this] { return hanging_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  class HangingClip final : public ClipSource {
+   public:
+    HangingClip(HangingFileSystem& fs, std::unique_ptr<ClipSource> file, FileCallWatch& watch)
+        : fs_(fs), file_(std::move(file)), watch_(watch) {}
+    std::uint64_t size() const override { return file_->size(); }
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) override {
+      if (offset == 4096) {
+        watch_.enteringFileCall();
+        std::unique_lock lock(fs_.mutex_);
+        fs_.hanging_ = true;
+        fs_.changed_.notify_all();
+        fs_.changed_.wait(lock, [this] { return fs_.released_; });
+        lock.unlock();
+        watch_.leftFileCall();
+      }
+      return file_->readAt(offset, into, count);
+    }
+
+   private:
+    HangingFileSystem& fs_;
+    std::unique_ptr<ClipSource> file_;
+    FileCallWatch& watch_;
+  };
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool hanging_ = false;
+  bool released_ = false;
+};
+
+// A click never waits for a worker stuck in the file system: the stuck
+// player is silenced at once and handed off, the next clip sounds whole,
+// and once the stuck read returns, the worker ends and is joined at a later
+// play. Its output stays alive until then (the worker still closes it), and
+// nothing more reaches it after the reset.
+TEST(AudioPlayer, AWorkerStuckInTheFileSystemIsHandedOffNotWaitedFor) {
+  HangingFileSystem fs;
+  CaptureFactory outputs;
+  AudioPlayer player(outputs.factory(), fs.opener());
+  player.play(fixture("cbr_44k_stereo_a.mp3"));
+  ASSERT_TRUE(fs.waitUntilHanging());
+
+  const auto start = std::chrono::steady_clock::now();
+  player.play(fixture("cbr_22k_mono.mp3"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "play() waited for the stuck worker";
+  EXPECT_EQ(player.playersLeftToJoin(), 1u);
+  EXPECT_EQ(outputs.log(0)->events().back().kind, Kind::kReset);
+  ASSERT_TRUE(waitUntilStopped(player));
+  EXPECT_EQ(outputs.log(1)->written(), referenceDecode(fixture("cbr_22k_mono.mp3")).samples);
+
+  fs.release();
+  for (int i = 0; i < 1000 && player.playersLeftToJoin() > 0; ++i) {
+    std::this_thread::sleep_for(10ms);
+    player.play("");
+  }
+  EXPECT_EQ(player.playersLeftToJoin(), 0u);
+  const auto stuck = outputs.log(0)->events();
+  EXPECT_EQ(stuck.back().kind, Kind::kClose);
+  EXPECT_EQ(stuck[stuck.size() - 2].kind, Kind::kReset);
+}
+
+// Running out of memory (or anything else thrown) on a worker ends that clip
+// in silence, with its device closed, and the program goes on: the next
+// clip plays whole.
+class ThrowingClip final : public ClipSource {
+ public:
+  explicit ThrowingClip(std::unique_ptr<ClipSource> file) : file_(std::move(file)) {}
+  std::uint64_t size() const override { return file_->size(); }
+  std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) override {
+    if (offset == 4096) throw std::bad_alloc();
+    return file_->readAt(offset, into, count);
+  }
+
+ private:
+  std::unique_ptr<ClipSource> file_;
+};
+
+TEST(AudioPlayer, WhateverAWorkerThrowsEndsOnlyItsClip) {
+  const Text throwsInOpen = "throws in open";
+  const ClipOpener opener = [&](const Text& path, FileCallWatch& watch) -> std::unique_ptr<ClipSource> {
+    if (path == throwsInOpen) throw std::bad_alloc();
+    auto file = clipFileOpener()(path, watch);
+    if (file && path == fixture("cbr_44k_stereo_a.mp3")) return std::make_unique<ThrowingClip>(std::move(file));
+    return file;
+  };
+  CaptureFactory outputs;
+  AudioPlayer player(outputs.factory(), opener);
+  const Decoded next = referenceDecode(fixture("cbr_22k_mono.mp3"));
+
+  player.play(throwsInOpen);
+  ASSERT_TRUE(waitUntilStopped(player));
+  EXPECT_TRUE(outputs.log(0)->events().empty());
+
+  player.play(fixture("cbr_44k_stereo_a.mp3"));  // throws in a read midway
+  ASSERT_TRUE(waitUntilStopped(player));
+  EXPECT_EQ(kindsOf(*outputs.log(1)), (std::vector<Kind>{Kind::kOpen, Kind::kWrite, Kind::kClose}));
+
+  player.play(fixture("cbr_22k_mono.mp3"));
+  ASSERT_TRUE(waitUntilStopped(player));
+  EXPECT_EQ(outputs.log(2)->written(), next.samples);
 }
 
 // The engine plays a list in order, each entry once per pass.

@@ -19,16 +19,25 @@ Decoded referenceDecode(const std::string& file) {
   }
   if (mpg123_open(handle, file.c_str()) == MPG123_OK) {
     unsigned char buffer[16384];
+    bool inFirstFormat = true;
     for (;;) {
       std::size_t done = 0;
       const int status = mpg123_read(handle, buffer, sizeof buffer, &done);
       const auto* samples = reinterpret_cast<const std::int16_t*>(buffer);
       out.samples.insert(out.samples.end(), samples, samples + done / 2);
+      if (inFirstFormat) {
+        out.firstFormatSamples.insert(out.firstFormatSamples.end(), samples, samples + done / 2);
+      }
       if (status == MPG123_NEW_FORMAT) {
         long rate = 0;
+        int channels = 0;
         int encoding = 0;
-        mpg123_getformat(handle, &rate, &out.channels, &encoding);
-        out.rate = static_cast<int>(rate);
+        mpg123_getformat(handle, &rate, &channels, &encoding);
+        if (out.rate == 0) {
+          out.rate = static_cast<int>(rate);
+          out.channels = channels;
+        }
+        inFirstFormat = out.rate == rate && out.channels == channels;
       } else if (status != MPG123_OK) {
         break;
       }

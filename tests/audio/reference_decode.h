@@ -12,6 +12,9 @@ struct Decoded {
   int rate = 0;
   int channels = 0;
   std::vector<std::int16_t> samples;  // interleaved
+  // The samples decoded in the stream's first format only: what a player
+  // that drops frames of another format hands its device.
+  std::vector<std::int16_t> firstFormatSamples;
 };
 
 Decoded referenceDecode(const std::string& file);

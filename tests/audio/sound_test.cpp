@@ -2,20 +2,20 @@
 // with a null sink, whose monitor parec records. Run under
 // tools/test-session.sh; skipped when no server is given.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,10 +93,10 @@ Match bestMatch(const std::vector<float>& recording, const std::vector<float>& w
 // Records the sink's monitor from construction to heard().
 class Recording {
  public:
-  explicit Recording(const std::string& name)
+  explicit Recording(const std::string& name, const std::string& sink = "ravelko_sink")
       : file_(std::string(std::getenv("RAVELKO_SESSION_DIR")) + "/" + name + ".raw"),
-        parec_({"parec", "--raw", "-d", "ravelko_sink.monitor", "--format=s16le",
-                "--rate=44100", "--channels=2", "--latency-msec=10"},
+        parec_({"parec", "--raw", "-d", sink + ".monitor", "--format=s16le", "--rate=44100",
+                "--channels=2", "--latency-msec=10"},
                file_) {
     // The monitor of a null sink streams silence from the start, so bytes
     // in the file mean the recording runs.
@@ -114,12 +114,16 @@ class Recording {
   // depends on the sink's schedule (an idle null sink wakes rarely), so a
   // test that must act while a clip sounds waits for it to be heard.
   bool waitUntilHeard(const std::vector<float>& window) {
+    // Each look searches what came since the last one (with a window's
+    // overlap), so a slow look (a sanitizer build) misses nothing.
+    std::size_t searched = 0;
     for (int i = 0; i < 500; ++i) {
-      auto recent = soFar();
-      const std::size_t keep = 2 * window.size() + kRate / 10;
-      if (recent.size() > keep) recent.erase(recent.begin(), recent.end() - static_cast<long>(keep));
-      if (recent.size() >= window.size() && bestMatch(recent, window).correlation > 0.95) {
-        return true;
+      const auto all = soFar();
+      const std::size_t from = searched > window.size() ? searched - window.size() : 0;
+      if (all.size() >= from + window.size()) {
+        const std::vector<float> fresh(all.begin() + static_cast<long>(from), all.end());
+        if (bestMatch(fresh, window).correlation > 0.95) return true;
+        searched = all.size();
       }
       std::this_thread::sleep_for(10ms);
     }
@@ -128,10 +132,12 @@ class Recording {
 
  private:
   std::vector<float> soFar() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::vector<char> raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::int16_t> samples(raw.size() / 4 * 2);  // whole frames only
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    std::ifstream in(file_, std::ios::binary | std::ios::ate);
+    const auto size = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+    std::vector<std::int16_t> samples(size / 4 * 2);  // whole frames only
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(samples.size() * sizeof(std::int16_t)));
     return monoOf(samples);
   }
 
@@ -274,39 +280,58 @@ TEST_F(SoundServer, StalledServerBlocksNoCallAndSoundComesBack) {
   EXPECT_GT(bestMatch(again.heard(), stretchOf("cbr_44k_stereo_a.mp3", 0.2)).correlation, 0.95);
 }
 
-// A killed server: the test runs a daemon of its own, started with the
-// session's command line on a socket of its own, kills it, and starts it
-// again, so the session's daemon stays up for the other tests.
-TEST_F(SoundServer, KilledServerLeavesSilenceAndSoundComesBackWithIt) {
-  const std::string session = std::getenv("RAVELKO_SESSION_DIR");
-  const std::string runtime = session + "/own-pulse";
-  mkdir(runtime.c_str(), 0700);
-  {
-    std::ofstream config(session + "/own-pulse.pa");
-    config << "load-module module-native-protocol-unix socket=" << runtime
+// A daemon of the test's own, started with the session's command line on a
+// socket of its own, so the test may kill it and start it again while the
+// session's daemon stays up for the other tests. Clients made meanwhile
+// talk to it.
+class OwnServer {
+ public:
+  OwnServer()
+      : session_(std::getenv("RAVELKO_SESSION_DIR")),
+        runtime_(session_ + "/own-pulse"),
+        sessionServer_(std::getenv("PULSE_SERVER")) {
+    mkdir(runtime_.c_str(), 0700);
+    std::ofstream config(session_ + "/own-pulse.pa");
+    config << "load-module module-native-protocol-unix socket=" << runtime_
            << "/native auth-anonymous=1\n"
            << "load-module module-null-sink sink_name=ravelko_sink rate=44100 channels=2\n"
            << "set-default-sink ravelko_sink\n";
+    setenv("PULSE_SERVER", ("unix:" + runtime_ + "/native").c_str(), 1);
   }
-  const std::vector<std::string> command = {
-      "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-      "--use-pid-file=no", "--system=false", "-F", session + "/own-pulse.pa"};
-  const std::string sessionServer = std::getenv("PULSE_SERVER");
-  setenv("PULSE_SERVER", ("unix:" + runtime + "/native").c_str(), 1);
+  OwnServer(const OwnServer&) = delete;
+  OwnServer& operator=(const OwnServer&) = delete;
+  ~OwnServer() {
+    daemon_.reset();
+    setenv("PULSE_SERVER", sessionServer_.c_str(), 1);
+  }
+  bool start() {
+    daemon_ = std::make_unique<Child>(std::vector<std::string>{
+        "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+        "--use-pid-file=no", "--system=false", "-F", session_ + "/own-pulse.pa"});
+    return waitForServer();
+  }
+  void kill() { daemon_->stop(SIGKILL); }
 
-  auto server = std::make_unique<Child>(command);
-  ASSERT_TRUE(waitForServer());
+ private:
+  std::string session_;
+  std::string runtime_;
+  std::string sessionServer_;
+  std::unique_ptr<Child> daemon_;
+};
+
+TEST_F(SoundServer, KilledServerLeavesSilenceAndSoundComesBackWithIt) {
+  OwnServer server;
+  ASSERT_TRUE(server.start());
   AudioPlayer player;
   player.play(fixture("cbr_44k_stereo_a.mp3"));
   std::this_thread::sleep_for(100ms);
-  server->stop(SIGKILL);
+  server.kill();
   EXPECT_TRUE(waitUntilStopped(player)) << "the clip outlived its server";
   EXPECT_LT(timed([&] { player.play(fixture("cbr_44k_stereo_b.mp3")); }), kUnblocked);
   EXPECT_TRUE(waitUntilStopped(player));
   EXPECT_LT(timed([&] { player.removeCurrent(); }), kUnblocked);
 
-  server = std::make_unique<Child>(command);
-  ASSERT_TRUE(waitForServer());
+  ASSERT_TRUE(server.start());
   {
     Recording recording("after-kill");
     player.play(fixture("cbr_44k_stereo_a.mp3"));
@@ -315,8 +340,181 @@ TEST_F(SoundServer, KilledServerLeavesSilenceAndSoundComesBackWithIt) {
               0.95);
   }
   player.removeCurrent();
-  server.reset();
-  setenv("PULSE_SERVER", sessionServer.c_str(), 1);
+}
+
+// Samples of a decoded clip, for handing to an output directly.
+std::vector<std::int16_t> samplesOf(const std::string& clip) {
+  return referenceDecode(fixture(clip)).samples;
+}
+
+// Outputs made by one factory share a connection; one that is still alive
+// when the server drops must not reach into the connection's old context
+// (the address sanitizer build sees any such read), and the next output
+// must sound once the server is back.
+TEST_F(SoundServer, TwoOutputsOnOneConnectionAcrossAServerDrop) {
+  OwnServer server;
+  ASSERT_TRUE(server.start());
+  const OutputFactory outputs = pulseOutputs();
+  const auto samples = samplesOf("cbr_44k_stereo_a.mp3");
+  const std::size_t frames = samples.size() / 2;
+
+  auto first = outputs();
+  ASSERT_TRUE(first->open(44100, 2));
+  ASSERT_TRUE(first->write(samples.data(), frames / 4));
+  auto second = outputs();
+  server.kill();
+  EXPECT_FALSE(first->write(samples.data(), frames));
+  EXPECT_FALSE(second->open(44100, 2));
+
+  ASSERT_TRUE(server.start());
+  {
+    Recording recording("after-drop");
+    // Made at the moment of its play(), as the player makes outputs: the
+    // clip's time to start counts from here.
+    auto third = outputs();
+    ASSERT_TRUE(third->open(44100, 2));
+    // The old outputs end while the new one sounds on the new context.
+    first->close();
+    first.reset();
+    second->close();
+    second.reset();
+    ASSERT_TRUE(third->write(samples.data(), frames));
+    ASSERT_TRUE(third->drain());
+    third->close();
+    EXPECT_GT(bestMatch(recording.heard(), stretchOf("cbr_44k_stereo_a.mp3", 0.2)).correlation,
+              0.95);
+  }
+}
+
+// Each wait of the output that the server or a pause can prolong ends when
+// reset comes from another thread, and nothing works after it.
+TEST_F(SoundServer, EveryWaitEndsOnReset) {
+  const auto samples = samplesOf("cbr_44k_stereo_a.mp3");
+  const std::size_t frames = samples.size() / 2;
+  struct Case {
+    const char* wait;
+    std::function<bool(AudioOutput&)> call;
+  };
+  const std::vector<Case> cases = {
+      // Paused, the server takes nothing more: write waits for room.
+      {"write", [&](AudioOutput& output) { return output.write(samples.data(), frames); }},
+      // Paused, the buffer never plays out: drain waits for ever.
+      {"drain",
+       [&](AudioOutput& output) {
+         return output.write(samples.data(), frames / 20) && output.drain();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wait);
+    auto output = makePulseOutput();
+    ASSERT_TRUE(output->open(44100, 2));
+    ASSERT_TRUE(output->write(samples.data(), 64));
+    output->pause(true);
+    std::atomic<bool> returned{false};
+    bool result = true;
+    std::thread worker([&] {
+      result = c.call(*output);
+      returned = true;
+    });
+    std::this_thread::sleep_for(400ms);  // longer than any time limit of its own
+    EXPECT_FALSE(returned) << "the wait ended before reset";
+    output->reset();
+    worker.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(output->write(samples.data(), 64));
+    EXPECT_FALSE(output->drain());
+    EXPECT_FALSE(output->open(44100, 2));
+    output->close();
+  }
+}
+
+// How many playback streams the outputs hold on the server.
+int ourStreamsOnTheServer() {
+  FILE* pactl = popen("pactl list sink-inputs", "r");
+  if (pactl == nullptr) return -1;
+  std::string text;
+  char buffer[4096];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pactl)) {
+    text.append(buffer, got);
+  }
+  pclose(pactl);
+  int count = 0;
+  const std::string ours = "application.name = \"Ravelko\"";
+  for (std::size_t at = text.find(ours); at != std::string::npos; at = text.find(ours, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A clip plays where the route says: to the named sink, a copy to the mix
+// sink, at the route's volume; with the mix sink absent it still plays.
+TEST_F(SoundServer, RouteIsHonoured) {
+  struct Sink {
+    std::string name;
+    std::string module;
+  };
+  std::vector<Sink> sinks;
+  for (const char* name : {"route_out", "route_mix"}) {
+    Child load({"pactl", "load-module", "module-null-sink", std::string("sink_name=") + name,
+                "rate=44100", "channels=2"},
+               std::string(std::getenv("RAVELKO_SESSION_DIR")) + "/" + name + ".module");
+    load.stop(0);
+    std::ifstream in(std::string(std::getenv("RAVELKO_SESSION_DIR")) + "/" + name + ".module");
+    std::string module;
+    in >> module;
+    sinks.push_back({name, module});
+  }
+  auto routing = std::make_shared<SoundRouting>();
+  AudioPlayer player(pulseOutputs(routing));
+  const auto reference = monoOf(referenceDecode(fixture("cbr_44k_stereo_a.mp3")).samples);
+  // Where the clip went is asked here, not whether it played without a
+  // gap: two stretches of it, either found whole.
+  const auto clipMatch = [](const std::vector<float>& heard) {
+    return std::max(bestMatch(heard, stretchOf("cbr_44k_stereo_a.mp3", 0.05)).correlation,
+                    bestMatch(heard, stretchOf("cbr_44k_stereo_a.mp3", 0.2)).correlation);
+  };
+  const auto loudest = [](const std::vector<float>& samples) {
+    float peak = 0;
+    for (float v : samples) peak = std::max(peak, std::abs(v));
+    return peak;
+  };
+
+  struct Case {
+    SoundRoute route;
+    bool mixHears;
+    double level;
+  };
+  for (const Case& c : {Case{{"route_out", "route_mix", 50}, true, 0.5},
+                        Case{{"route_out", "no_such_sink", 100}, false, 1.0}}) {
+    SCOPED_TRACE(c.route.mixSink + " at " + std::to_string(c.route.volumePercent));
+    routing->set(c.route);
+    Recording out("route-out", "route_out");
+    Recording mix("route-mix", "route_mix");
+    Recording elsewhere("route-default");
+    player.play(fixture("cbr_44k_stereo_a.mp3"));
+    ASSERT_TRUE(waitUntilStopped(player));
+    const auto heardOut = out.heard();
+    const auto heardMix = mix.heard();
+    EXPECT_GT(clipMatch(heardOut), 0.95);
+    EXPECT_NEAR(loudest(heardOut) / loudest(reference), c.level, 0.05);
+    if (c.mixHears) {
+      EXPECT_GT(clipMatch(heardMix), 0.95);
+      EXPECT_NEAR(loudest(heardMix) / loudest(reference), c.level, 0.05);
+    }
+    EXPECT_EQ(loudest(elsewhere.heard()), 0.0f) << "the default sink heard the clip";
+  }
+  // Streams kept ready for the sinks of an earlier route are let go: one
+  // per sink of the current route is all that stays.
+  bool settled = false;
+  for (int i = 0; i < 300 && !settled; ++i) {
+    settled = ourStreamsOnTheServer() == 1;
+    if (!settled) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(settled) << ourStreamsOnTheServer() << " streams of ours on the server";
+  player.removeCurrent();
+  for (const auto& sink : sinks) {
+    Child({"pactl", "unload-module", sink.module}).stop(0);
+  }
 }
 
 // The output reports the buffer the server granted; it must be the small

@@ -1,19 +1,15 @@
 // Damaged and disguised MP3 files played through the real AudioPlayer: files
 // cut at every frame boundary, with flipped bits, junk in front, ID3v2 tags
-// claiming huge sizes, empty files and other files named ".mp3". Each is made
+// claiming huge sizes, tags of every kind around clips whose channel mode
+// switches, empty files and other files named ".mp3". Each is made
 // at test time from the audio fixtures. For every one: play() returns at
 // once, the clip ends (no hang), the device sees well-formed calls, and the
 // next play of a good file sounds it whole.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,52 +18,26 @@
 #include "audio/audio_player.h"
 #include "audio/player.h"
 #include "tests/audio/capture_output.h"
+#include "tests/audio/clip_variants.h"
 #include "tests/audio/reference_decode.h"
 
 namespace ravelko::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::string;
 using Clock = std::chrono::steady_clock;
 using Kind = CaptureEvent::Kind;
 
-// Hang guards, not speed goals: play() only opens the file and starts a
-// thread, and a clip of these sizes decodes in milliseconds.
+// Hang guards, not speed goals: play() only starts a thread, and a clip of
+// these sizes decodes in milliseconds.
 constexpr auto kPlayReturns = 1s;
 constexpr auto kClipEnds = 10s;
 
 const char* const kGood = "cbr_44k_stereo_a.mp3";
 
-Bytes fixtureBytes(const std::string& name) {
-  std::ifstream in(fixture(name), std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 struct CorpusFile {
   std::string name;
   Bytes bytes;
-};
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ravelko-corpus-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  std::string write(const CorpusFile& file) const {
-    const std::string path = (path_ / file.name).string();
-    std::ofstream(path, std::ios::binary).write(file.bytes.data(),
-                                                static_cast<std::streamsize>(file.bytes.size()));
-    return path;
-  }
-
- private:
-  std::filesystem::path path_;
 };
 
 // Offsets where a frame header could begin: every frame boundary is one of
@@ -185,6 +155,42 @@ std::vector<CorpusFile> id3Sizes() {
   };
 }
 
+// Tags of every kind around clips, some with their channel mode switching
+// from frame to frame, whole and cut short and with flipped bits: each
+// plays and ends, and the good clip after it sounds whole.
+std::vector<CorpusFile> tagsAndModes() {
+  std::mt19937 random(31);
+  const Bytes a = fixtureBytes(kGood);
+  const Bytes switching = alternatingStereoModes(a);
+  const std::vector<CorpusFile> whole = {
+      {"v22_cover.mp3", id3v2Tag(2, true, false) + a},
+      {"v23_cover.mp3", id3v2Tag(3, true, false) + switching},
+      {"v24_footer.mp3", id3v2Tag(4, false, true) + a},
+      {"v24_cover_footer.mp3", id3v2Tag(4, true, true) + switching},
+      {"ape_v1.mp3", a + apeTag(true) + id3v1Tag()},
+      {"ape_bare.mp3", switching + apeTag(false)},
+      {"every_tag.mp3", id3v2Tag(4, true, true) + switching + apeTag(true) + id3v1Tag()},
+      {"switching.mp3", switching},
+      {"ape_alone.mp3", apeTag(true)},
+      {"v24_cover_alone.mp3", id3v2Tag(4, true, false)},
+  };
+  std::vector<CorpusFile> files = whole;
+  for (const CorpusFile& file : whole) {
+    for (std::size_t cut : {file.bytes.size() / 3, file.bytes.size() - 40}) {
+      files.push_back({file.name + ".cut" + std::to_string(cut), file.bytes.substr(0, cut)});
+    }
+    for (int n = 0; n < 6; ++n) {
+      Bytes flipped = file.bytes;
+      for (int f = 0; f < 1 + n; ++f) {
+        const std::size_t at = random() % flipped.size();
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (random() % 8)));
+      }
+      files.push_back({file.name + ".flip" + std::to_string(n), flipped});
+    }
+  }
+  return files;
+}
+
 std::vector<CorpusFile> disguised() {
   std::mt19937 random(99);
   return {
@@ -231,7 +237,7 @@ class Corpus : public ::testing::Test {
   void playThenGood(const CorpusFile& file) {
     SCOPED_TRACE(file.name + " (" + std::to_string(file.bytes.size()) + " bytes)");
     const std::size_t before = outputs_.made();
-    playPromptly(folder_.write(file));
+    playPromptly(folder_.write(file.name, file.bytes));
     ASSERT_TRUE(waitUntilStopped(player_)) << "the clip never ended";
     if (outputs_.made() > before) expectWellFormed(outputs_.log(before)->events());
     expectGoodPlaysWhole();
@@ -243,7 +249,7 @@ class Corpus : public ::testing::Test {
     CaptureFactory slow(CaptureOptions{SIZE_MAX, 2ms});
     AudioPlayer player(slow.factory());
     const auto start = Clock::now();
-    player.play(folder_.write(file));
+    player.play(folder_.write(file.name, file.bytes));
     player.play(fixture(kGood));
     EXPECT_LT(Clock::now() - start, 2 * kPlayReturns);
     ASSERT_TRUE(waitUntilStopped(player));
@@ -286,6 +292,7 @@ TEST_F(Corpus, FilesWithFlippedBits) { run(bitFlips()); }
 TEST_F(Corpus, JunkBeforeAGoodStream) { run(junkPrefixes()); }
 TEST_F(Corpus, Id3TagsOfEverySize) { run(id3Sizes()); }
 TEST_F(Corpus, EmptyAndOtherFilesNamedMp3) { run(disguised()); }
+TEST_F(Corpus, TagsOfEveryKindAndSwitchingChannelModes) { run(tagsAndModes()); }
 
 // A few of the same through the real sound server, where the device's own
 // waits are real: after each bad file the good clip still plays to its end,
@@ -306,7 +313,7 @@ TEST(CorpusOnTheSoundServer, GoodClipStillPlaysAfterBadFiles) {
   for (const CorpusFile& file : files) {
     SCOPED_TRACE(file.name);
     auto start = Clock::now();
-    player.play(folder.write(file));
+    player.play(folder.write(file.name, file.bytes));
     EXPECT_LT(Clock::now() - start, kPlayReturns);
     ASSERT_TRUE(waitUntilStopped(player));
     start = Clock::now();

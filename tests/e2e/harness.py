@@ -90,7 +90,7 @@ class RunningProgram:
     def click(self, x, y, button=1):
         """A real click at a point of the window's client area."""
         cx, cy, _, _ = self.client_geometry()
-        run("xdotool", "mousemove", "--sync", str(cx + x), str(cy + y))
+        move_pointer(cx + x, cy + y)
         run("xdotool", "click", str(button))
 
     def press_keys(self, *keys):
@@ -111,11 +111,56 @@ class RunningProgram:
             stream.close()
 
 
+def move_pointer(x, y):
+    """Puts the pointer at a point of the screen and returns once it is
+    there. xdotool's --sync waits for the pointer to move, and one already
+    at the point does not: that wait ends only by xdotool's own time limit
+    (15 s here), so a second click on the same spot is moved to only when
+    the pointer is elsewhere."""
+    out = run("xdotool", "getmouselocation", "--shell")
+    where = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    if (where.get("X"), where.get("Y")) != (str(x), str(y)):
+        run("xdotool", "mousemove", "--sync", str(x), str(y))
+
+
 def copy_program(destination):
     """A private copy of the program folder, so that a test may add, remove
     or protect files in it."""
     shutil.copytree(os.path.dirname(PROGRAM), destination, symlinks=True)
     return destination
+
+
+class LoopedPlayback:
+    """Plays data in a loop through pacat (raw s16le; pacat_args choose the
+    device, rate and channels) until stopped. env chooses the server;
+    stderr where pacat's complaints go."""
+
+    def __init__(self, pacat_args, data, env=None, stderr=None):
+        self.player = subprocess.Popen(
+            ["pacat", "--playback", "--raw", "--format=s16le"] + pacat_args, env=env,
+            stdin=subprocess.PIPE, stderr=stderr)
+        self.data = data
+        self.playing = True
+        self.feeder = threading.Thread(target=self._feed, daemon=True)
+        self.feeder.start()
+
+    def _feed(self):
+        try:
+            while self.playing:
+                self.player.stdin.write(self.data)
+                self.player.stdin.flush()
+        except (BrokenPipeError, ValueError, OSError):
+            pass
+
+    def stop(self):
+        self.playing = False
+        self.player.terminate()
+        self.player.wait()
+        self.feeder.join()
+        try:
+            self.player.stdin.close()
+        except OSError:  # data the feeder wrote as the player was ended
+            pass
 
 
 class Recorder:
@@ -126,29 +171,15 @@ class Recorder:
         # missing from the recording; a faint hum (far below any threshold
         # used here) keeps it running and the recording continuous.
         hum = array.array("h", [1, 1, -1, -1] * RATE * 2)
-        self.keep_running = subprocess.Popen(
-            ["pacat", "--playback", "--raw", "--format=s16le", "--rate=%d" % RATE,
-             "--channels=2", "--latency-msec=20"], stdin=subprocess.PIPE)
-        self.hum = hum.tobytes()
+        self.keep_running = LoopedPlayback(
+            ["--rate=%d" % RATE, "--channels=2", "--latency-msec=20"], hum.tobytes())
         self.file = tempfile.NamedTemporaryFile(suffix=".raw", delete=False)
         self.process = subprocess.Popen(
             ["parec", "-d", SINK_MONITOR, "--raw", "--format=s16le", "--rate=%d" % RATE,
              "--channels=2", "--latency-msec=10"], stdout=self.file)
-        # The hum is fed from here, so it runs exactly as long as the recorder.
-        self.humming = True
-        self.feeder = threading.Thread(target=self._feed, daemon=True)
-        self.feeder.start()
         # The monitor's first block comes a moment after the stream opens;
         # from then on the recording runs with the wall clock.
         wait_for(lambda: os.path.getsize(self.file.name) > 0, 10)
-
-    def _feed(self):
-        try:
-            while self.humming:
-                self.keep_running.stdin.write(self.hum)
-                self.keep_running.stdin.flush()
-        except (BrokenPipeError, ValueError):
-            pass
 
     def stop(self):
         # The monitor hands its data over in blocks of up to two seconds, and
@@ -156,11 +187,7 @@ class Recorder:
         time.sleep(2.5)
         self.process.terminate()
         self.process.wait()
-        self.humming = False
-        self.keep_running.terminate()
-        self.keep_running.wait()
-        self.feeder.join()
-        self.keep_running.stdin.close()
+        self.keep_running.stop()
         self.file.close()
         data = array.array("h")
         with open(self.file.name, "rb") as f:
@@ -201,7 +228,20 @@ def first_sound(samples, threshold=300):
 def best_match(heard, clip):
     """Where the clip's envelope best fits within what was heard: (normalised
     correlation, offset in samples). Envelopes, not samples, are compared, so
-    the sound server's resampling and mixing do not matter."""
+    the sound server's resampling and mixing do not matter. The clip's
+    envelope is taken at four phases of the 10 ms grid: a rattle whose pulses
+    come about 10 ms apart has a different envelope at each phase, and an
+    exact copy of it would otherwise fit as badly as 0.6 when it falls
+    between window edges."""
+    best, where = 0.0, 0
+    for phase in (0, 110, 220, 330):
+        fit, offset = _best_match_on_grid(heard, clip[phase:])
+        if fit > best:
+            best, where = fit, offset - phase
+    return best, where
+
+
+def _best_match_on_grid(heard, clip):
     h, c = envelope(heard), envelope(clip)
     if not h or not c:
         return 0.0, 0

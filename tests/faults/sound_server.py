@@ -8,7 +8,6 @@ import os
 import signal
 import subprocess
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -21,8 +20,9 @@ class PrivateServer:
     """A daemon whose socket sits at <folder>/pulse/native. start() may be
     called again after kill(), on the same socket path."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, daemon_args=()):
         self.folder = folder
+        self.daemon_args = list(daemon_args)
         self.socket = os.path.join(folder, "pulse", "native")
         self.process = None
         self.log = None
@@ -54,7 +54,7 @@ class PrivateServer:
         self.log = open(os.path.join(self.folder, "pulse.log"), "ab")
         self.process = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-             "--use-pid-file=no", "--system=false", "-F", script],
+             "--use-pid-file=no", "--system=false", *self.daemon_args, "-F", script],
             env=self._daemon_env(), stdout=self.log, stderr=self.log)
         if not harness.wait_for(self.answers, timeout):
             raise RuntimeError("the private sound server did not start")
@@ -75,6 +75,23 @@ class PrivateServer:
 
     def resume(self):
         self.process.send_signal(signal.SIGCONT)
+
+    def inputs_of(self, application):
+        """The playback streams the named application holds on this server,
+        one `pactl list sink-inputs` block each (None when the server does
+        not answer)."""
+        result = subprocess.run(["pactl", "list", "sink-inputs"], env=self.client_env(),
+                                capture_output=True, text=True, timeout=5)
+        if result.returncode != 0:
+            return None
+        return [block for block in result.stdout.split("\n\n")
+                if 'application.name = "%s"' % application in block]
+
+    def streams_of(self, application):
+        """How many playback streams the named application holds on this
+        server (None when the server does not answer)."""
+        inputs = self.inputs_of(application)
+        return None if inputs is None else len(inputs)
 
     def close(self):
         if self.process is not None and self.process.poll() is None:
@@ -99,28 +116,16 @@ class SinkRecording:
         self.path = path or os.path.join(env.get("RAVELKO_SESSION_DIR", "/tmp"),
                                          "fault-rec-%d-%d.raw" % (os.getpid(), id(self)))
         monitor = monitor or (env.get("RAVELKO_TEST_SINK", "ravelko_sink") + ".monitor")
-        self.hum = array.array("h", [1, -1] * harness.RATE).tobytes()
-        self.keep_running = subprocess.Popen(
-            ["pacat", "--playback", "--raw", "--format=s16le", "--rate=%d" % harness.RATE,
-             "--channels=1", "--latency-msec=20"],
-            env=env, stdin=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.keep_running = harness.LoopedPlayback(
+            ["--rate=%d" % harness.RATE, "--channels=1", "--latency-msec=20"],
+            array.array("h", [1, -1] * harness.RATE).tobytes(), env=env,
+            stderr=subprocess.DEVNULL)
         self.out = open(self.path, "wb")
         self.process = subprocess.Popen(
             ["parec", "-d", monitor, "--raw", "--format=s16le", "--rate=%d" % rate,
              "--channels=1", "--latency-msec=10"],
             env=env, stdout=self.out, stderr=subprocess.DEVNULL)
-        self.humming = True
-        self.feeder = threading.Thread(target=self._feed, daemon=True)
-        self.feeder.start()
         harness.wait_for(lambda: os.path.getsize(self.path) > 0, 10)
-
-    def _feed(self):
-        try:
-            while self.humming:
-                self.keep_running.stdin.write(self.hum)
-                self.keep_running.stdin.flush()
-        except (BrokenPipeError, ValueError, OSError):
-            pass
 
     def so_far(self):
         with open(self.path, "rb") as f:
@@ -140,15 +145,7 @@ class SinkRecording:
             time.sleep(tail)
             self.process.terminate()
         self.process.wait()
-        self.humming = False
-        if self.keep_running.poll() is None:
-            self.keep_running.terminate()
-        self.keep_running.wait()
-        self.feeder.join()
-        try:
-            self.keep_running.stdin.close()
-        except (BrokenPipeError, OSError):
-            pass
+        self.keep_running.stop()
         self.out.close()
         data = self.so_far()
         os.unlink(self.path)

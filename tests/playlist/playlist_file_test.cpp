@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app_data.h"
 #include "test_support.h"
 
 namespace ravelko {
@@ -52,19 +53,29 @@ class PlaylistFileTest : public ::testing::Test {
 
 const std::string kHeader = gbk("[音乐]\r\n");
 
-TEST(NameFromPath, TakesTheTextBetweenTheLastSlashAndTheLastDot) {
+TEST(NameFromPath, TakesTheFileNameWithoutItsExtension) {
   const struct {
     Text path, name;
   } cases[] = {
       {"/music/Song.mp3", "Song"},
       {"/music/Live.Set.mp3", "Live.Set"},
-      {"/home/u/Old.Files/Track", "Old"},
-      {"/a.b/c.d/e", "c"},
-      {"/music/Track", ""},
-      {"/music/.mp3", ""},
+      // Without an extension the whole file name is the name, so that every
+      // file the dialog offers gets one that finds it again.
+      {"/home/u/Old.Files/Track", "Track"},
+      {"/a.b/c.d/e", "e"},
+      {"/music/Track", "Track"},
+      {"/music/.mp3", ".mp3"},
+      {"/music/a.", "a"},
       {"Song.mp3", "Song"},
-      {".mp3", ""},
+      {".mp3", ".mp3"},
       {"", ""},
+      {"/music/", ""},
+      // An '=' would end the name in its line: the full-width one stands in.
+      {"/music/a=b.mp3", gbk("a＝b")},
+      {"/m=x/==.mp3", gbk("＝＝")},
+      {"/music/[01] Dog.mp3", "[01] Dog"},
+      {"/music/ Song .mp3", " Song "},
+      {gbk("/音乐/Café del Mar.mp3"), gbk("Café del Mar")},
       {gbk("/音乐/歌曲.MP3"), gbk("歌曲")},
       {gbk("/音乐/한🎵.mp3"), gbk("한🎵")},
       // 嘰 is 0x87 0x5C: its second byte is a backslash, an ordinary byte here.
@@ -117,8 +128,16 @@ TEST_F(PlaylistFileTest, AddWritesOneLinePerNameWhateverItsCase) {
       {kHeader, "Song", "/m/Song.mp3", kHeader + "Song=/m/Song.mp3\r\n"},
       {kHeader + "A=/a.mp3\r\n", "Song", "/s.mp3", kHeader + "A=/a.mp3\r\nSong=/s.mp3\r\n"},
       {kHeader + "A=/a.mp3", "Song", "/s.mp3", kHeader + "A=/a.mp3\r\nSong=/s.mp3\r\n"},
+      {kHeader + "song=/old.mp3\r\nB=/b.mp3\r\n", "song", "/new.mp3",
+       kHeader + "song=/new.mp3\r\nB=/b.mp3\r\n"},
+      // Names are file names: letter case and blanks tell them apart.
       {kHeader + "song=/old.mp3\r\nB=/b.mp3\r\n", "SONG", "/new.mp3",
-       kHeader + "SONG=/new.mp3\r\nB=/b.mp3\r\n"},
+       kHeader + "song=/old.mp3\r\nB=/b.mp3\r\nSONG=/new.mp3\r\n"},
+      {kHeader + "Song=/a.mp3\r\n", " Song", "/b.mp3", kHeader + "Song=/a.mp3\r\n Song=/b.mp3\r\n"},
+      // A name that begins with '[' is an entry, not a section.
+      {kHeader + "[01] Dog=/d.mp3\r\n", "B", "/b.mp3", kHeader + "[01] Dog=/d.mp3\r\nB=/b.mp3\r\n"},
+      {kHeader + "[01] Dog=/d.mp3\r\nB=/b.mp3\r\n", "[01] Dog", "/e.mp3",
+       kHeader + "[01] Dog=/e.mp3\r\nB=/b.mp3\r\n"},
       {kHeader + "A=/a.mp3\r\n\r\n" + gbk("[其他]\r\n;x\r\n"), "B", "/b.mp3",
        kHeader + "A=/a.mp3\r\nB=/b.mp3\r\n\r\n" + gbk("[其他]\r\n;x\r\n")},
       {gbk("[其他]\r\nA=1\r\n"), "A", "/a.mp3",
@@ -126,18 +145,26 @@ TEST_F(PlaylistFileTest, AddWritesOneLinePerNameWhateverItsCase) {
       {kHeader, "A", "/m/x=y/A.mp3", kHeader + "A=/m/x=y/A.mp3\r\n"},
       {kHeader, gbk("歌"), gbk("/音乐/歌.mp3"), kHeader + gbk("歌=/音乐/歌.mp3\r\n")},
       {kHeader + "A=1\r\n\0tail"s, "B", "2", kHeader + "A=1\r\nB=2\r\n\0tail"s},
-      // Nothing could ever look up or remove a blank name, so none is stored.
+      {kHeader, " \t", "/m/ \t.mp3", kHeader + " \t=/m/ \t.mp3\r\n"},
+      // What cannot be read back as the same entry is not stored at all.
       {std::nullopt, "", "/m/.mp3", std::nullopt},
-      {kHeader, " \t", "/m/ \t.mp3", kHeader},
+      {kHeader, "a=b", "/m/a=b.mp3", kHeader},
+      {kHeader, "a\r\nb", "/m/a\r\nb.mp3", kHeader},
+      {kHeader, "a", "/m/a\r\nb", kHeader},
+      {kHeader, "x\xE9", "/m/x\xE9", kHeader},
+      {kHeader, "a", "/m/a.mp3\xE9", kHeader},
+      {kHeader, "a", std::string(10240, 'p'), kHeader},
+      {kHeader, "a\0b"s, "/m/a", kHeader},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("file " + shownFile(c.file) + " add " + shown(c.name) + "=" + shown(c.path));
-    withFile(c.file).add(c.name, c.path);
+    const bool stored = withFile(c.file).add(c.name, c.path);
     EXPECT_EQ(shownFile(fileNow()), shownFile(c.expected));
+    EXPECT_EQ(stored, PlaylistFile::canStore(c.name, c.path));
   }
 }
 
-TEST_F(PlaylistFileTest, PathOfFindsTheNameIgnoringCaseAndLeadingBlanks) {
+TEST_F(PlaylistFileTest, PathOfFindsExactlyTheName) {
   const std::string longPath(10300, 'a');
   const std::string fitting(10239, 'b');
   const struct {
@@ -146,13 +173,19 @@ TEST_F(PlaylistFileTest, PathOfFindsTheNameIgnoringCaseAndLeadingBlanks) {
   } cases[] = {
       {std::nullopt, "Song", ""},
       {kHeader + "Song=/s.mp3\r\n", "Song", "/s.mp3"},
-      {kHeader + "Song=/s.mp3\r\n", "sONG", "/s.mp3"},
-      {kHeader + "SONG=/s.mp3\r\n", " \t\x01Song", "/s.mp3"},
+      {kHeader + "Song=/s.mp3\r\n", "sONG", ""},
+      {kHeader + "SONG=/s.mp3\r\n", " \t\x01SONG", ""},
+      {kHeader + " \tSONG=/s.mp3\r\n", " \tSONG", "/s.mp3"},
+      {kHeader + "Song =/s.mp3\r\nSong=/t.mp3\r\n", "Song", "/t.mp3"},
       {kHeader + "Song=/s.mp3\r\n", "Other", ""},
       {kHeader + "Song=/s.mp3\r\n", "", ""},
       {kHeader + "=/s.mp3\r\n", " \x1F", ""},
+      {kHeader + "[01] Dog=/d.mp3\r\nB=/b.mp3\r\n", "[01] Dog", "/d.mp3"},
+      {kHeader + "[01] Dog=/d.mp3\r\nB=/b.mp3\r\n", "B", "/b.mp3"},
+      {kHeader + gbk("a＝b=/m/a=b.mp3\r\n"), gbk("a＝b"), "/m/a=b.mp3"},
       {kHeader + "A=/m/x=y/A.mp3\r\n", "A", "/m/x=y/A.mp3"},
-      {kHeader + "A=/a.mp3\r\nA=/b.mp3\r\n", "a", "/a.mp3"},
+      {kHeader + "A=/a.mp3\r\nA=/b.mp3\r\n", "A", "/a.mp3"},
+      {kHeader + "A=/a.mp3\r\nA=/b.mp3\r\n", "a", ""},
       {gbk("[其他]\r\nA=/a.mp3\r\n"), "A", ""},
       {kHeader + "A=/a.mp3\r\n\0B=/b.mp3\r\n"s, "B", ""},
       {kHeader + gbk("歌=/音乐/歌.mp3\r\n"), gbk("歌"), gbk("/音乐/歌.mp3")},
@@ -175,8 +208,11 @@ TEST_F(PlaylistFileTest, RemoveDeletesEveryExactLineAndRewritesTheFile) {
       {kHeader + "A=/a.mp3\r\nA=/a.mp3\r\n", "A", kHeader},
       {kHeader + "A=/m/x=y/A.mp3\r\n", "A", kHeader},
       {gbk("[其他]\r\nA=/a.mp3\r\n") + kHeader + "A=/a.mp3\r\n", "A", gbk("[其他]\r\n") + kHeader},
-      // Found by the look-up, yet the line differs in letter case: kept.
+      // Another name, by letter case or blanks: kept.
       {kHeader + "song=/s.mp3\r\n", "Song", kHeader + "song=/s.mp3\r\n"},
+      {kHeader + " A=/a.mp3\r\nA=/b.mp3\r\n", "A", kHeader + " A=/a.mp3\r\n"},
+      {kHeader + "[01] Dog=/d.mp3\r\n[MV] glass=/g.mp3\r\n", "[MV] glass",
+       kHeader + "[01] Dog=/d.mp3\r\n"},
       {kHeader + "A=/a.mp3", "A", kHeader + "A=/a.mp3"},
       // The same bytes at the end of a longer line are that line's: cutting
       // them would join "B=/b.mp3" to the "x" left behind.
@@ -230,12 +266,12 @@ TEST(PlaylistFileFolders, WritesMakeTheMissingFolders) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST(PlaylistFileFolders, AFailedWriteChangesNothingAndIsNotReported) {
+TEST(PlaylistFileFolders, AFailedWriteChangesNothing) {
   TempFolder folder;
   writeFile(folder / "plain", "not a folder");
   PlaylistFile blocked(folder / "plain/music.ini");
-  blocked.add("A", "/a.mp3");
-  blocked.remove("A");
+  EXPECT_FALSE(blocked.add("A", "/a.mp3"));
+  EXPECT_FALSE(blocked.remove("A"));
   EXPECT_EQ(readFile(folder / "plain"), "not a folder");
   EXPECT_TRUE(blocked.loadNames().empty());
 }
@@ -304,6 +340,49 @@ TEST(PlaylistFileDefaultPath, FollowsTheXdgConfigHome) {
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(PlaylistFile::defaultPath(), c.path);
   }
+}
+
+TEST(PlaylistFileDefaultPath, NeverARelativeFolder) {
+  const std::optional<std::string> none;
+  const struct {
+    const char* configHome;
+    const char* home;
+    std::optional<std::string> passwordHome;
+    std::string folder;
+  } cases[] = {
+      {"/x/cfg", nullptr, none, "/x/cfg/ravelko"},
+      {nullptr, "/h", "/pw", "/h/.config/ravelko"},
+      {nullptr, nullptr, "/pw", "/pw/.config/ravelko"},
+      {nullptr, "", "/pw", "/pw/.config/ravelko"},
+      {"cfg", "h", "/pw", "/pw/.config/ravelko"},
+      // No home anywhere: no folder, rather than the current one (the
+      // program's own).
+      {nullptr, nullptr, none, ""},
+      {"cfg", ".", std::string(""), ""},
+      {nullptr, nullptr, std::string("pw"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.configHome ? c.configHome : "(unset)") +
+                 " HOME=" + (c.home ? c.home : "(unset)") + " passwd " +
+                 c.passwordHome.value_or("(none)"));
+    EXPECT_EQ(appDataFolderFrom(c.configHome, c.home, c.passwordHome), c.folder);
+  }
+}
+
+TEST(PlaylistFileDefaultPath, WithoutAFolderNothingIsWrittenAnywhere) {
+  TempFolder folder;
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder / "");
+  PlaylistFile nowhere("");
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(nowhere.add("A", "/a.mp3"));
+  EXPECT_FALSE(nowhere.remove("A"));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(nowhere.loadNames().empty());
+  EXPECT_EQ(nowhere.pathOf("A"), "");
+  EXPECT_TRUE(std::filesystem::is_empty(folder / ""));
+  EXPECT_NE(said.find("no home folder"), std::string::npos) << said;
+  std::filesystem::current_path(before);
 }
 
 }  // namespace

@@ -109,5 +109,39 @@ TEST(ProfileString, FindsTheFirstMatchIgnoringCaseAndCutsToTheBuffer) {
   }
 }
 
+// Lines holding '=' are entries, never headers, whatever they begin with;
+// exact keys keep apart what the profile rules fold together.
+TEST(ProfileRules, EntriesBeginningWithABracketAndExactKeys) {
+  const struct {
+    std::string file, key;
+    KeyMatch match;
+    std::string value, written, read;
+  } cases[] = {
+      {"[S]\r\n[01] Dog=/d.mp3\r\nb=/b.mp3\r\n", "b", KeyMatch::profileRules, "v",
+       "[S]\r\n[01] Dog=/d.mp3\r\nb=v\r\n", "/b.mp3"},
+      {"[S]\r\n[01] Dog=/d.mp3\r\n", "[01] Dog", KeyMatch::exact, "v", "[S]\r\n[01] Dog=v\r\n",
+       "/d.mp3"},
+      {"[S]\r\n[MV] glass=/g.mp3\r\n", "x", KeyMatch::exact, "v",
+       "[S]\r\n[MV] glass=/g.mp3\r\nx=v\r\n", "none"},
+      // A header with a comment after its bracket is still a header.
+      {"[S] ; mine\r\nk=1\r\n", "k", KeyMatch::profileRules, "v", "[S] ; mine\r\nk=v\r\n", "1"},
+      {"[S]\r\nSong=1\r\n", "song", KeyMatch::exact, "v", "[S]\r\nSong=1\r\nsong=v\r\n", "none"},
+      {"[S]\r\nSong=1\r\n", "song", KeyMatch::profileRules, "v", "[S]\r\nsong=v\r\n", "1"},
+      {"[S]\r\n Song=1\r\n", "Song", KeyMatch::exact, "v", "[S]\r\n Song=1\r\nSong=v\r\n",
+       "none"},
+      {"[S]\r\n Song=1\r\n", " Song", KeyMatch::exact, "v", "[S]\r\n Song=v\r\n", "1"},
+      {"[S]\r\nSong =1\r\n", "Song ", KeyMatch::exact, "v", "[S]\r\nSong =v\r\n", "1"},
+      // Blank but not empty: an exact key like any other.
+      {"[S]\r\n", " ", KeyMatch::exact, "v", "[S]\r\n =v\r\n", "none"},
+      {"[S]\r\n", "", KeyMatch::exact, "v", "[S]\r\n", "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("file " + shown(c.file) + " key " + shown(c.key) +
+                 (c.match == KeyMatch::exact ? " exact" : " profile rules"));
+    EXPECT_EQ(shown(withProfileString(c.file, "S", c.key, c.value, c.match)), shown(c.written));
+    EXPECT_EQ(shown(profileString(c.file, "S", c.key, "none", 100, c.match)), shown(c.read));
+  }
+}
+
 }  // namespace
 }  // namespace ravelko

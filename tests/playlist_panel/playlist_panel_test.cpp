@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "app/main_window_loader.h"
 #include "platform/encoding.h"
@@ -52,10 +55,37 @@ class Panel : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
 
+  // A file of its own content, so that what is played can be told apart.
   std::string makeSong(const std::string& utf8Name) {
     fs::path p = folder / "music" / fs::u8path(utf8Name);
-    std::ofstream(p) << "not really music";
+    std::ofstream(p) << "not really music: " << utf8Name;
     return p.string();
+  }
+
+  // The bytes of the file that the last play call would open.
+  std::optional<std::string> lastPlayed() {
+    if (player.calls.empty() || player.calls.back().rfind("play:", 0) != 0) return std::nullopt;
+    std::ifstream in(player.calls.back().substr(5), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::optional<std::string> contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The items once they are the wanted ones, or after 5 s of events.
+  std::vector<std::string> itemsOnceSettled(const std::vector<std::string>& wanted) {
+    for (int waited = 0; waited < 5000 && items() != wanted; waited += 20) QTest::qWait(20);
+    return items();
+  }
+  int rowOf(const std::string& item) {
+    auto all = items();
+    auto at = std::find(all.begin(), all.end(), item);
+    return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+  }
+  std::string fileText() {
+    ByteSet bytes = readWholeFile(ini);
+    return std::string(bytes.begin(), bytes.end());
   }
 
   // Clicks "添加" and answers the dialog: types the path and confirms, or
@@ -184,6 +214,165 @@ TEST_F(Panel, NothingSelected) {
 TEST_F(Panel, PauseButtonPausesThePlayer) {
   QTest::mouseClick(button("按钮15"), Qt::LeftButton);
   EXPECT_EQ(player.calls, std::vector<std::string>{"pause"});
+}
+
+// Names from real music folders, each through the real dialog and list:
+// added and listed, played, listed and played again after a restart, then
+// deleted, with the file checked byte for byte at every step.
+TEST_F(Panel, EveryKindOfFileNameRoundTrips) {
+  const std::string longName(200, 'L');
+  const struct {
+    std::string file, item;  // UTF-8
+  } cases[] = {
+      {"[01] Dog.mp3", "[01] Dog"},
+      {"[MV] glass.mp3", "[MV] glass"},
+      {"a=b.mp3", "a＝b"},
+      {"no extension", "no extension"},
+      {"晚安.mp3", "晚安"},
+      {"노래 🎵.mp3", "노래 🎵"},
+      {"Café Ünïcödé.wav", "Café Ünïcödé"},
+      {"Live.Set.mp3", "Live.Set"},
+      {"..dots..mp3", "..dots."},
+      {" lead.mp3", " lead"},
+      {"trail .mp3", "trail "},
+      {"Song.mp3", "Song"},
+      {"song.mp3", "song"},  // only letter case tells it from the one above
+      {longName + ".mp3", longName},
+      {"[音乐].mp3", "[音乐]"},
+  };
+  std::string expected = textFromUtf8("[音乐]\r\n");
+  std::vector<std::string> listed;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string song = makeSong(c.file);
+    addThroughDialog(song);
+    listed.push_back(c.item);
+    ASSERT_EQ(items(), listed);
+    expected += textFromUtf8(c.item + "=" + song + "\r\n");
+    EXPECT_EQ(fileText(), expected);
+    doubleClickItem(rowOf(c.item));
+    EXPECT_EQ(lastPlayed(), contentOf(song));
+  }
+
+  start();
+  ASSERT_EQ(items(), listed);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    player.calls.clear();
+    doubleClickItem(rowOf(c.item));
+    EXPECT_EQ(lastPlayed(), contentOf((folder / "music" / fs::u8path(c.file)).string()));
+  }
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string line =
+        textFromUtf8(c.item + "=" + (folder / "music" / fs::u8path(c.file)).string() + "\r\n");
+    select(rowOf(c.item));
+    QTest::mouseClick(button("按钮16"), Qt::LeftButton);
+    listed.erase(std::find(listed.begin(), listed.end(), c.item));
+    EXPECT_EQ(items(), listed);
+    const std::size_t at = expected.find(line);
+    ASSERT_NE(at, std::string::npos);
+    expected.erase(at, line.size());
+    EXPECT_EQ(fileText(), expected);
+  }
+  EXPECT_EQ(fileText(), textFromUtf8("[音乐]\r\n"));
+}
+
+// A music.ini of an earlier version lists the same names as it did; the
+// entries that were listed but silent now play, and every one can be deleted.
+TEST_F(Panel, APlaylistOfAnEarlierVersionReadsAsItDid) {
+  const std::string dog = makeSong("[01] Dog.mp3");
+  const std::string glass = makeSong("[MV] glass.mp3");
+  const std::string ab = makeSong("a=b.mp3");
+  const std::string song = makeSong("Song.mp3");
+  // As the earlier version wrote them: its second add went before the line
+  // it had taken for a section, and "a=b.mp3" got the name "a".
+  const std::string old = textFromUtf8("[音乐]\r\n") + "Song=" + song + "\r\n[01] Dog=" + dog +
+                          "\r\n[MV] glass=" + glass + "\r\na=" + ab + "\r\n";
+  fs::create_directories(fs::path(ini).parent_path());
+  std::ofstream(ini, std::ios::binary) << old;
+  start();
+  EXPECT_EQ(items(), (std::vector<std::string>{"Song", "[01] Dog", "[MV] glass", "a"}));
+  EXPECT_EQ(fileText(), old);
+  for (const std::string& path : {song, dog, glass}) {
+    doubleClickItem(rowOf(fs::path(path).stem().string()));
+    EXPECT_EQ(lastPlayed(), contentOf(path));
+  }
+  select(rowOf("[01] Dog"));
+  QTest::mouseClick(button("按钮16"), Qt::LeftButton);
+  select(rowOf("a"));
+  QTest::mouseClick(button("按钮16"), Qt::LeftButton);
+  EXPECT_EQ(items(), (std::vector<std::string>{"Song", "[MV] glass"}));
+  EXPECT_EQ(fileText(),
+            textFromUtf8("[音乐]\r\n") + "Song=" + song + "\r\n[MV] glass=" + glass + "\r\n");
+}
+
+// The dialog does not offer files whose names are not UTF-8 (Qt cannot name
+// them); a path that still reaches the panel but leads to no file, or whose
+// name the list could not give back, is not listed and not stored.
+class FixedChooser : public FileChooser {
+ public:
+  Text path;
+  std::optional<Text> choose() override { return path; }
+};
+
+TEST_F(Panel, APathThePanelCouldNotPlayIsNotListed) {
+  addThroughDialog(makeSong("good.mp3"));
+  const std::string before = fileText();
+  FixedChooser fixed;
+  PlaylistPanel other(*window, *file, player, fixed);
+  const std::string raw = (folder / "music").string() + "/bad\xFF\xFEname.mp3";
+  std::ofstream(raw) << "raw bytes";
+  for (const Text& path : {textFromUtf8(makeSong("gone.mp3")), textFromUtf8(raw)}) {
+    SCOPED_TRACE(path);
+    fs::remove(folder / "music" / "gone.mp3");
+    fixed.path = path;
+    other.add();
+    EXPECT_EQ(items(), std::vector<std::string>{"good"});
+    EXPECT_EQ(fileText(), before);
+  }
+}
+
+// Another window changes the file: this one's list follows within moments,
+// keeping its selection, while its own adds keep their usual effect.
+TEST_F(Panel, TheListFollowsAFileMadeElsewhereInAFolderThatWasNotThere) {
+  ASSERT_FALSE(fs::exists(fs::path(ini).parent_path()));
+  ASSERT_TRUE(PlaylistFile(ini).add("B", textFromUtf8(makeSong("B.mp3"))));
+  EXPECT_EQ(itemsOnceSettled({"B"}), std::vector<std::string>{"B"});
+}
+
+TEST_F(Panel, TheListFollowsChangesMadeElsewhere) {
+  const std::string a = makeSong("A.mp3");
+  addThroughDialog(a);
+  addThroughDialog(a);
+  QTest::qWait(PlaylistFollower::kSettleMs * 4);
+  EXPECT_EQ(items(), (std::vector<std::string>{"A", "A"})) << "its own add was taken for news";
+
+  select(1);
+  PlaylistFile elsewhere(ini);
+  ASSERT_TRUE(elsewhere.add("B", textFromUtf8(makeSong("B.mp3"))));
+  EXPECT_EQ(itemsOnceSettled({"A", "B"}), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(list()->selectedText().toStdString(), "A");
+  ASSERT_TRUE(elsewhere.remove("A"));
+  EXPECT_EQ(itemsOnceSettled({"B"}), std::vector<std::string>{"B"});
+  // Written in place by an editor, not replaced.
+  std::ofstream(ini, std::ios::binary | std::ios::app) << "C=/c.mp3\r\n";
+  EXPECT_EQ(itemsOnceSettled({"B", "C"}), (std::vector<std::string>{"B", "C"}));
+}
+
+// Another window's change that this one's own add overtakes, before the watch
+// has told of it: the add finds a file it has not seen, and the list is read
+// afresh.
+TEST_F(Panel, AnAddRightAfterAChangeElsewhereStillListsThatChange) {
+  panel.reset();
+  FixedChooser fixed;
+  PlaylistPanel own(*window, *file, player, fixed);
+  own.fillAtStartup();
+  ASSERT_TRUE(PlaylistFile(ini).add("B", textFromUtf8(makeSong("B.mp3"))));
+  fixed.path = textFromUtf8(makeSong("A.mp3"));
+  own.add();  // no events between the two writes
+  EXPECT_EQ(itemsOnceSettled({"B", "A"}), (std::vector<std::string>{"B", "A"}));
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The built window on a real X server: places, stacking, events, Esc.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
+#include <functional>
+#include <set>
+#include <utility>
 
 #include "app/main_window_loader.h"
 #include "assets/carried_assets.h"
@@ -154,6 +159,121 @@ TEST_F(BuiltWindow, EnterDoesNotMoveFocusOrClick) {
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(QApplication::focusWidget(), list);
   EXPECT_EQ(clicks, 0);
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+TEST_F(BuiltWindow, AButtonActsOnceForEachWayOfClickingAndAMouseClickBeforeAnyPaint) {
+  showAndWait();
+  auto* button = qobject_cast<QAbstractButton*>(control("按钮14"));
+  ASSERT_NE(button, nullptr);
+  PaintCounter counter;
+  button->installEventFilter(&counter);
+  int clicks = 0, paintsBeforeHandler = -1;
+  window->bind(textFromUtf8("按钮14"), kClicked, [&] {
+    ++clicks;
+    paintsBeforeHandler = counter.paints;
+  });
+  const QPoint inside = button->rect().center();
+  const QPoint outside = button->rect().bottomRight() + QPoint(20, 20);
+
+  QTest::mousePress(button, Qt::LeftButton, {}, inside);
+  QCoreApplication::processEvents();
+  counter.paints = 0;
+  QTest::mouseRelease(button, Qt::LeftButton, {}, inside);
+  EXPECT_EQ(clicks, 1);
+  // The handler ran before the button was drawn raised.
+  EXPECT_EQ(paintsBeforeHandler, 0);
+  EXPECT_FALSE(button->isDown());
+
+  struct Way {
+    const char* name;
+    std::function<void()> click;
+    int clicks;
+  } ways[] = {
+      {"released elsewhere",
+       [&] {
+         QTest::mousePress(button, Qt::LeftButton, {}, inside);
+         QTest::mouseRelease(button, Qt::LeftButton, {}, outside);
+       },
+       0},
+      {"right button", [&] { QTest::mouseClick(button, Qt::RightButton, {}, inside); }, 0},
+      {"space", [&] { QTest::keyClick(button, Qt::Key_Space); }, 1},
+      {"mouse again", [&] { QTest::mouseClick(button, Qt::LeftButton, {}, inside); }, 1},
+  };
+  for (const Way& way : ways) {
+    clicks = 0;
+    way.click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, way.clicks) << way.name;
+    EXPECT_FALSE(button->isDown()) << way.name;
+  }
+}
+
+TEST_F(BuiltWindow, NoKeyReachesTheTabStripOrChangesThePage) {
+  showAndWait();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* tabs = dynamic_cast<TabControl*>(control("高级选择夹1"));
+  ASSERT_NE(tabs, nullptr);
+  QTabBar* strip = tabs->tabBar();
+  // Round the whole focus chain both ways: it goes through the board's
+  // buttons, the playlist's and the list, and the strip is never on it.
+  for (bool forward : {true, false}) {
+    std::set<QWidget*> visited;
+    for (int i = 0; i < 70; ++i) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      EXPECT_FALSE(focus == strip || strip->isAncestorOf(focus)) << i;
+      visited.insert(focus);
+      QTest::keyClick(focus, Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+    }
+    for (const char* name : {"按钮_播放", "按钮_播放51", "按钮14", "列表框1"}) {
+      EXPECT_TRUE(visited.count(control(name))) << name;
+    }
+  }
+  // Even keys handed to the strip itself leave page 1 in place.
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_Right, Qt::NoModifier},     {Qt::Key_Left, Qt::NoModifier},
+      {Qt::Key_Down, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier},
+      {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_PageDown, Qt::NoModifier},
+      {Qt::Key_Tab, Qt::ControlModifier},  {Qt::Key_Backtab, Qt::ControlModifier},
+      {Qt::Key_PageDown, Qt::ControlModifier},
+  };
+  for (auto [key, modifiers] : keys) {
+    QTest::keyClick(strip, key, modifiers);
+    EXPECT_EQ(tabs->currentPage(), 1) << key;
+  }
+  EXPECT_EQ(strip->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(control("按钮_播放")->isVisible());
+}
+
+TEST(StartPosition, CentredWhenItFitsElseTheTitleBarStaysOnTheAvailableArea) {
+  struct Case {
+    const char* what;
+    QRect screen, available;
+    QPoint expected;
+  };
+  const QSize outer(774, 585);
+  const Case cases[] = {
+      {"fits", {0, 0, 1024, 768}, {0, 0, 1024, 768}, {125, 91}},
+      {"fits beside a top panel", {0, 0, 1024, 768}, {0, 30, 1024, 738}, {125, 91}},
+      {"a second screen", {1024, 0, 1280, 1024}, {1024, 0, 1280, 1024}, {1277, 219}},
+      {"twice the scale on 1024 x 768", {0, 0, 512, 384}, {0, 0, 512, 384}, {0, 0}},
+      {"too low under a top panel", {0, 0, 1024, 600}, {0, 30, 1024, 570}, {125, 30}},
+      {"centred would cross a bottom panel", {0, 0, 800, 620}, {0, 0, 800, 590}, {13, 5}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MainWindow::startPosition(c.screen, c.available, outer), c.expected) << c.what;
+  }
 }
 
 TEST_F(BuiltWindow, BindingNeedsAHandledEvent) {

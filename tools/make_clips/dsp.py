@@ -15,10 +15,6 @@ def zeros(dur):
     return [0.0] * int(dur * SR)
 
 
-def secs(n):
-    return n / SR
-
-
 def mix(dst, src, at=0.0, gain=1.0):
     """Add src into dst starting at time `at` (seconds); grows dst if needed."""
     off = int(at * SR)
@@ -115,20 +111,6 @@ def biquad(x, kind, f, q=0.707, gain_db=0.0):
         x2, x1, y2, y1 = x1, v, y1, o
         y.append(o)
     return y
-
-
-def onepole_lp(x, f):
-    a = math.exp(-TWO_PI * f / SR)
-    y = []
-    s = 0.0
-    for v in x:
-        s = (1 - a) * v + a * s
-        y.append(s)
-    return y
-
-
-def bandnoise(n, rng, f, q):
-    return biquad(noise(n, rng), "bp", f, q)
 
 
 def soft(x, kind, f, q=0.707):
@@ -288,26 +270,6 @@ def piecewise(points):
             if t <= tb:
                 return va + (vb - va) * (t - ta) / (tb - ta) if tb > ta else vb
         return points[-1][1]
-    return f
-
-
-def syllable_env(onsets, attack=0.015, hold=0.06, release=0.06, level=None):
-    """Sum of smooth bumps starting at `onsets` (list of times)."""
-    lv = level or [1.0] * len(onsets)
-
-    def f(t):
-        s = 0.0
-        for o, l in zip(onsets, lv):
-            d = t - o
-            if d < 0 or d > attack + hold + release:
-                continue
-            if d < attack:
-                s += l * d / attack
-            elif d < attack + hold:
-                s += l
-            else:
-                s += l * (1 - (d - attack - hold) / release)
-        return s
     return f
 
 

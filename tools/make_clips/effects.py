@@ -7,59 +7,11 @@ afterwards by sox, see the CLIPS table in make_clips.py.
 import math
 import random
 
-from dsp import (SR, TWO_PI, biquad, bandnoise, soft, env_exp, fade, lerp_vowel, mix,
-                 modal, mul, noise, normalize, onepole_lp, osc, piecewise,
-                 read_at, scale, syllable_env, voice, vowel, zeros)
+from dsp import (SR, TWO_PI, biquad, soft, env_exp, fade, lerp_vowel, mix,
+                 modal, mul, noise, osc, piecewise, read_at, voice, vowel, zeros)
 
 
 # ---- weapons -------------------------------------------------------------
-
-def _shot(rng, body=0.18, tail=0.6, thump_f=70.0, bright=6000.0):
-    n = int((tail + 0.4) * SR)
-    crack = mul(noise(n, rng), env_exp(n, 0.004))
-    blast = biquad(mul(noise(n, rng), env_exp(n, body / 3)), "lp", bright, 0.7)
-    rumble = biquad(mul(noise(n, rng), env_exp(n, tail / 3)), "lp", 500, 0.7)
-    thump = osc((tail + 0.4), lambda t: thump_f * (1 + 2 * math.exp(-t / 0.01)))
-    thump = mul(thump, env_exp(n, 0.06))
-    out = [0.0] * n
-    mix(out, crack, 0, 1.0)
-    mix(out, blast, 0, 1.6)
-    mix(out, rumble, 0, 1.5)
-    mix(out, thump, 0, 0.9)
-    return out
-
-
-def pistol():
-    rng = random.Random(101)
-    return _shot(rng, body=0.15, tail=0.7, thump_f=90.0, bright=7000.0)
-
-
-def rifle_shots():
-    rng = random.Random(102)
-    out = zeros(0.1)
-    mix(out, _shot(rng, body=0.25, tail=0.9, thump_f=60.0, bright=5000.0), 0.0)
-    mix(out, _shot(rng, body=0.25, tail=0.9, thump_f=60.0, bright=5000.0), 0.9, 0.9)
-    return out
-
-
-def machine_gun():
-    rng = random.Random(103)
-    out = zeros(0.1)
-    t = 0.0
-    k = 0
-    while t < 2.3:
-        s = _shot(rng, body=0.05, tail=0.18, thump_f=80.0, bright=6000.0)
-        mix(out, s, t, 0.8 + 0.2 * rng.random())
-        # ejected casing tinkle now and then
-        if k % 3 == 1:
-            mix(out, modal(0.15, [(5200 + 800 * rng.random(), 0.05, 0.03),
-                                  (8100 + 900 * rng.random(), 0.03, 0.02)]), t + 0.03)
-        t += 0.085 + 0.01 * rng.random()
-        k += 1
-    tail = _shot(rng, body=0.1, tail=0.9, thump_f=70.0)
-    mix(out, scale(tail, 0.4), t)
-    return out
-
 
 def gun_load():
     rng = random.Random(104)
@@ -84,39 +36,7 @@ def gun_load():
     return out
 
 
-# ---- percussion, bells ---------------------------------------------------
-
-def church_bell():
-    rng = random.Random(201)
-    f = 196.0
-    # hum, prime, tierce (minor third), quint, nominal, upper partials
-    parts = [(0.5, 0.5, 3.5), (1.0, 0.6, 2.5), (1.183, 0.5, 2.0), (1.506, 0.3, 1.5),
-             (2.0, 0.7, 1.3), (2.514, 0.3, 0.8), (2.662, 0.25, 0.7), (3.011, 0.2, 0.6),
-             (4.166, 0.15, 0.4), (5.433, 0.1, 0.3), (6.796, 0.07, 0.2)]
-    out = zeros(0.1)
-    for k, at in enumerate((0.0, 1.9)):
-        ps = [(f * r * (1 + 0.0007 * k), a, tau) for r, a, tau in parts]
-        mix(out, modal(3.6 - at + 0.3, ps, strike_noise=0.6, rng=rng, noise_tau=0.003), at)
-    return out
-
-
-def gong():
-    rng = random.Random(202)
-    # Chinese opera gong: clangy inharmonic partials whose pitch glides down
-    base = 230.0
-    ratios = [1.0, 1.47, 1.93, 2.41, 2.87, 3.55, 4.1, 4.9, 5.6, 6.7, 7.9]
-    ps = []
-    for k, r in enumerate(ratios):
-        ps.append((base * r * (1 + 0.01 * rng.uniform(-1, 1)), 0.5 / (1 + 0.25 * k),
-                   2.8 / (1 + 0.3 * k), -0.04))
-    out = modal(3.8, ps, strike_noise=0.8, rng=rng, noise_tau=0.01)
-    # shimmering noise band that swells after the strike
-    n = len(out)
-    sh = bandnoise(n, rng, 1800, 1.5)
-    sh = mul(sh, [min(1.0, i / (0.15 * SR)) * math.exp(-i / (1.2 * SR)) for i in range(n)])
-    mix(out, sh, 0, 0.25)
-    return out
-
+# ---- percussion -----------------------------------------------------------
 
 def _drum_hit(rng, f0=110.0, tau=0.35, amp=1.0):
     n = int((tau * 4) * SR)
@@ -129,17 +49,6 @@ def _drum_hit(rng, f0=110.0, tau=0.35, amp=1.0):
     mix(out, body, 0, amp)
     mix(out, over, 0, 0.35 * amp)
     mix(out, skin, 0, 0.5 * amp)
-    return out
-
-
-def drums():
-    rng = random.Random(203)
-    out = zeros(0.1)
-    # big drum: dong - dong - da-da-dong
-    pattern = [(0.0, 1.0), (0.45, 0.8), (0.9, 0.7), (1.125, 0.7), (1.35, 1.0),
-               (1.8, 0.8), (2.025, 0.8), (2.25, 1.0)]
-    for t, a in pattern:
-        mix(out, _drum_hit(rng, 95.0 + 10 * rng.random(), 0.3, a), t)
     return out
 
 
@@ -162,45 +71,6 @@ def heartbeat():
 
 # ---- machines ------------------------------------------------------------
 
-def ambulance():
-    # two-tone hi-lo siren, square-ish horn
-    hi, lo, per = 960.0, 770.0, 0.5
-
-    def f(t):
-        return hi if int(t / per) % 2 == 0 else lo
-    tone = osc(3.0, f, "square")
-    tone = biquad(tone, "lp", 3500, 0.8)
-    tone = biquad(tone, "peak", 1800, 1.0, 6.0)
-    return fade(tone, 0.003, 0.05)
-
-
-def helicopter():
-    rng = random.Random(301)
-    dur = 3.2
-    n = int(dur * SR)
-    rate = 12.0
-    # blade slap: a short, smooth burst of low-mid noise once per blade pass
-    chop = soft(noise(n, rng), "lp", 1400, 0.7)
-    chop = biquad(chop, "peak", 350, 1.0, 8.0)
-    env = []
-    for i in range(n):
-        ph = (i / SR * rate) % 1.0
-        env.append(0.12 + math.exp(-((ph - 0.5) / 0.09) ** 2))
-    chop = mul(chop, env)
-    thump = osc(dur, rate * 2, "sine")
-    thump = mul(thump, env)
-    hum = biquad(osc(dur, rate * 4, "saw"), "lp", 200, 0.7)
-    whine = osc(dur, lambda t: 1650 + 10 * math.sin(t), "sine", 0.006)
-    out = [0.0] * n
-    mix(out, chop, 0, 1.0)
-    mix(out, thump, 0, 0.3)
-    mix(out, hum, 0, 0.15)
-    mix(out, whine, 0, 1.0)
-    # flies past: swell then fade
-    sw = piecewise([(0, 0.5), (1.5, 1.0), (3.2, 0.5)])
-    return [v * sw(i / SR) for i, v in enumerate(out)]
-
-
 def glass_break():
     rng = random.Random(302)
     out = zeros(2.2)
@@ -220,11 +90,11 @@ def glass_break():
     return out
 
 
-def whip():
+def whip_cracks():
+    """Two whip cracks: a short rising swish into a sharp crack."""
     rng = random.Random(303)
     out = zeros(0.1)
     for at in (0.0, 1.35):
-        # short swish rising into the crack
         m = int(0.04 * SR)
         sw = biquad(noise(m, rng), "bp", 2500, 1.0)
         sw = mul(sw, [0.5 + 0.5 * (i / m) ** 2 for i in range(m)])
@@ -232,12 +102,6 @@ def whip():
         c = int(0.2 * SR)
         crack = biquad(mul(noise(c, rng), env_exp(c, 0.008)), "hp", 1200, 0.7)
         mix(out, crack, at + 0.04, 1.6)
-        # grunt of pain, man
-        g = voice(0.45, piecewise([(0, 150), (0.1, 190), (0.45, 110)]),
-                  lambda t: vowel("a", 0.95), piecewise([(0, 0), (0.03, 1), (0.25, 0.8), (0.45, 0)]),
-                  piecewise([(0, 0.3), (0.1, 0.1), (0.45, 0.2)]), seed=int(at * 10) + 7,
-                  rough=0.15)
-        mix(out, g, at + 0.22, 0.6)
     return out
 
 
@@ -358,205 +222,7 @@ def horror_flute():
     return out
 
 
-# ---- animals -------------------------------------------------------------
-
-def crow():
-    rng = random.Random(501)
-    out = zeros(0.1)
-    for k, at in enumerate((0.0, 0.55, 1.1)):
-        d = 0.38
-        caw = voice(d, piecewise([(0, 520), (0.1, 620), (d, 480)]),
-                    lambda t: (900, 1500, 2600, 3600),
-                    piecewise([(0, 0), (0.02, 1), (0.3, 0.8), (d, 0)]),
-                    piecewise([(0, 0.3), (d, 0.4)]), seed=50 + k, rough=0.6, jitter=0.04,
-                    oq=0.4, bw=(200, 250, 300, 350))
-        mix(out, caw, at, 1.0 - 0.1 * k)
-    # wing flaps as it flies off
-    t = 1.6
-    k = 0
-    while t < 3.4:
-        m = int(0.09 * SR)
-        fl = soft(noise(m, rng), "lp", 900 + 300 * rng.random(), 0.7)
-        fl = mul(fl, [math.sin(math.pi * i / m) ** 2 for i in range(m)])
-        mix(out, fl, t, 0.9 * math.exp(-(t - 1.6) / 1.5))
-        t += 0.16 + 0.02 * rng.random()
-        k += 1
-    # one distant caw at the end
-    caw = voice(0.3, piecewise([(0, 560), (0.3, 470)]), lambda t: (900, 1500, 2600, 3600),
-                piecewise([(0, 0), (0.02, 1), (0.3, 0)]), lambda t: 0.3, seed=59, rough=0.6,
-                jitter=0.04, oq=0.4, bw=(200, 250, 300, 350))
-    mix(out, caw, 2.6, 0.45)
-    return out
-
-
-def dog_bark():
-    out = zeros(0.1)
-    for k, at in enumerate((0.0, 0.32, 1.0, 1.3)):
-        d = 0.2
-        b = voice(d, piecewise([(0, 380), (0.04, 520), (d, 300)]),
-                  lambda t: lerp_vowel((500, 1100, 2400, 3400), (800, 1300, 2600, 3600), t / 0.06),
-                  piecewise([(0, 0), (0.01, 1), (0.08, 0.9), (d, 0)]),
-                  piecewise([(0, 0.6), (0.05, 0.3), (d, 0.2)]), seed=60 + k, rough=0.5,
-                  jitter=0.03, oq=0.45, bw=(150, 180, 250, 300))
-        mix(out, b, at, 1.0)
-    return out
-
-
 # ---- human sounds from the formant voice ---------------------------------
-
-def _laugh(n_syll, rate, f0a, f0b, vw, size, seed, breath=0.25, dur_syll=None,
-           rough=0.05, h=0.03):
-    d_s = dur_syll or (0.6 / rate)
-    total = n_syll / rate + 0.3
-    onsets = [k / rate for k in range(n_syll)]
-    lv = [1.0 - 0.4 * k / max(1, n_syll - 1) for k in range(n_syll)]
-    vo = syllable_env([o + h for o in onsets], 0.015, d_s * 0.5, d_s * 0.5, lv)
-    asp = syllable_env(onsets, 0.01, h, 0.03, lv)
-    f0 = piecewise([(0, f0a), (total, f0b)])
-    rngj = random.Random(seed)
-    jig = [1 + 0.08 * rngj.uniform(-1, 1) for _ in range(n_syll + 2)]
-
-    def f0j(t):
-        k = min(n_syll, int(t * rate))
-        return f0(t) * jig[k] * (1 + 0.12 * math.exp(-((t % (1 / rate)) - h) ** 2 / 0.002))
-    return voice(total, f0j, lambda t: vowel(vw, size), vo,
-                 lambda t: asp(t) * 0.9 + breath * vo(t), seed=seed, rough=rough)
-
-
-def goofy_laugh():
-    # a cartoonish, high "ha-ha-ha-haaa"
-    out = _laugh(9, 7.0, 330, 240, "a", 1.15, 11)
-    mix(out, _laugh(3, 4.0, 360, 300, "a", 1.15, 12), len(out) / SR - 0.1)
-    return out
-
-
-def sly_laugh():
-    # snickering "he-he-he" through the nose, high and quick
-    out = _laugh(10, 9.0, 260, 220, "e", 1.05, 21, breath=0.35)
-    mix(out, _laugh(6, 8.0, 280, 230, "i", 1.05, 22, breath=0.4), 1.35)
-    return out
-
-
-def evil_laugh():
-    # low "mwa-ha-ha-ha-haaa"
-    out = zeros(0.1)
-    m = voice(0.35, piecewise([(0, 110), (0.35, 130)]),
-              lambda t: lerp_vowel(vowel("m", 0.9), vowel("a", 0.9), (t - 0.12) / 0.1),
-              piecewise([(0, 0), (0.03, 0.8), (0.3, 1), (0.35, 0.3)]), lambda t: 0.05, seed=31, rough=0.1)
-    mix(out, m, 0)
-    mix(out, _laugh(7, 5.0, 130, 95, "a", 0.9, 32, breath=0.15, rough=0.15), 0.33)
-    mix(out, voice(1.0, piecewise([(0, 120), (1.0, 80)]), lambda t: vowel("a", 0.9),
-                   piecewise([(0, 0), (0.05, 1), (0.7, 0.6), (1.0, 0)]), lambda t: 0.15,
-                   seed=33, rough=0.15), 1.75)
-    return out
-
-
-def crowd_laugh():
-    rng = random.Random(41)
-    out = zeros(3.2)
-    for k in range(14):
-        female = k % 2 == 0
-        f0 = (210 if female else 120) * (1 + 0.2 * rng.uniform(-1, 1))
-        lg = _laugh(rng.randint(8, 16), 4.5 + 3 * rng.random(), f0 * 1.2, f0 * 0.9,
-                    rng.choice(["a", "a", "e", "ae", "uh"]), (1.12 if female else 0.95) * (1 + 0.05 * rng.random()),
-                    100 + k, breath=0.3)
-        mix(out, lg, 0.25 * rng.random(), 0.5 + 0.5 * rng.random())
-    # murmuring onset so it starts on sound
-    return out
-
-
-def baby_laugh():
-    out = zeros(0.1)
-    rngs = random.Random(51)
-    t = 0.0
-    for burst in range(3):
-        n = rngs.randint(4, 6)
-        lg = _laugh(n, 6.0, 480, 400, rngs.choice(["a", "ae"]), 1.45, 52 + burst, breath=0.35, h=0.04)
-        mix(out, lg, t)
-        t += n / 6.0 + 0.25
-    # squeal at the end
-    sq = voice(0.45, piecewise([(0, 500), (0.15, 750), (0.45, 560)]), lambda t: vowel("i", 1.5),
-               piecewise([(0, 0), (0.05, 0.8), (0.35, 0.6), (0.45, 0)]), lambda t: 0.2, seed=55)
-    mix(out, sq, t - 0.1, 0.8)
-    return out
-
-
-def _cry(seed, f0, size, n, period, gap):
-    rng = random.Random(seed)
-    out = zeros(0.1)
-    t = 0.0
-    for k in range(n):
-        d = period * (0.8 + 0.4 * rng.random())
-        w = voice(d, piecewise([(0, f0 * 0.9), (d * 0.3, f0 * 1.15), (d, f0 * 0.85)]),
-                  lambda tt, d=d: lerp_vowel(vowel("ae", size), vowel("a", size), tt / d),
-                  piecewise([(0, 0), (0.04, 1), (d * 0.8, 0.8), (d, 0)]), lambda tt: 0.12,
-                  seed=seed + k, rough=0.25, jitter=0.03)
-        mix(out, w, t)
-        # sobbing inhale
-        m = int(gap * SR)
-        inh = biquad(noise(m, rng), "bp", 1800, 1.5)
-        inh = mul(inh, [math.sin(math.pi * i / m) for i in range(m)])
-        mix(out, inh, t + d, 0.08)
-        t += d + gap
-    return out
-
-
-def child_cry():
-    return _cry(61, 430, 1.4, 4, 0.65, 0.18)
-
-
-def kids_shout():
-    rng = random.Random(62)
-    out = zeros(3.0)
-    words = [("a", "i"), ("e", "i"), ("a", "o"), ("i", "a"), ("a", "a")]
-    for k in range(7):
-        at = 0.35 * k * (0.7 + 0.5 * rng.random()) if k else 0.0
-        d = 0.35 + 0.3 * rng.random()
-        f0 = 320 + 160 * rng.random()
-        va, vb = rng.choice(words)
-        s = voice(d, piecewise([(0, f0), (d * 0.3, f0 * 1.25), (d, f0 * 0.9)]),
-                  lambda t, d=d, va=va, vb=vb: lerp_vowel(vowel(va, 1.4), vowel(vb, 1.4), t / d),
-                  piecewise([(0, 0), (0.02, 1), (d * 0.7, 0.9), (d, 0)]),
-                  lambda t: 0.15, seed=620 + k, rough=0.12, jitter=0.02)
-        mix(out, s, at, 0.6 + 0.4 * rng.random())
-    return out
-
-
-def scream():
-    d = 1.9
-    vib = lambda t: 1 + 0.02 * math.sin(TWO_PI * 6.5 * t)
-    s = voice(d, lambda t: piecewise([(0, 700), (0.12, 1050), (1.2, 1000), (d, 820)])(t) * vib(t),
-              lambda t: vowel("a", 1.3), piecewise([(0, 0.3), (0.06, 1), (1.5, 0.9), (d, 0)]),
-              lambda t: 0.25, seed=71, rough=0.2, jitter=0.02, bw=(150, 150, 200, 250))
-    return s
-
-
-def ghost(male):
-    f0 = 120 if male else 330
-    size = 0.95 if male else 1.2
-    d = 3.0
-    f = lambda t: f0 * (1 + 0.35 * math.sin(TWO_PI * 0.45 * t - 1.2) + 0.015 * math.sin(TWO_PI * 5 * t))
-    s = voice(d, f, lambda t: lerp_vowel(vowel("u", size), vowel("o", size), 0.5 + 0.5 * math.sin(TWO_PI * 0.3 * t)),
-              piecewise([(0, 0.4), (0.1, 1), (2.3, 0.9), (d, 0)]), lambda t: 0.35,
-              seed=81 if male else 82, jitter=0.01, bw=(60, 80, 120, 150))
-    # ghostly octave doubling
-    s2 = voice(d, lambda t: f(t) * 1.5, lambda t: vowel("u", size), piecewise([(0, 0.3), (0.1, 0.5), (2.3, 0.4), (d, 0)]),
-               lambda t: 0.1, seed=83 if male else 84, bw=(60, 80, 120, 150))
-    return [a + 0.5 * b for a, b in zip(s, s2)]
-
-
-def moan():
-    # a soft female "mm-ahh" sigh, two breaths
-    out = zeros(0.1)
-    for k, at in enumerate((0.0, 1.5)):
-        d = 1.3
-        s = voice(d, piecewise([(0, 240), (0.4, 290), (d, 200)]),
-                  lambda t: lerp_vowel(vowel("m", 1.15), vowel("a", 1.15), (t - 0.3) / 0.3),
-                  piecewise([(0, 0.3), (0.15, 0.7), (0.7, 1), (d, 0)]),
-                  piecewise([(0, 0.3), (d, 0.6)]), seed=91 + k, oq=0.75, jitter=0.015)
-        mix(out, s, at, 1.0 - 0.1 * k)
-    return out
-
 
 def _smack(rng, amp=1.0):
     m = int(0.04 * SR)
@@ -592,42 +258,12 @@ def kiss_female():
     return out
 
 
-def gasp():
-    rng = random.Random(130)
-    out = zeros(0.1)
-    # sharp inhale
-    m = int(0.3 * SR)
-    inh = soft(noise(m, rng), "bp", 1700, 1.2)
-    inh = mul(inh, [min(1.0, i / (0.004 * SR)) * math.exp(-i / (0.15 * SR)) for i in range(m)])
-    mix(out, inh, 0, 4.0)
-    # "oh!" rising, surprised
-    s = voice(0.6, piecewise([(0, 230), (0.2, 380), (0.6, 300)]), lambda t: lerp_vowel(vowel("a", 1.15), vowel("o", 1.15), t / 0.4),
-              piecewise([(0, 0), (0.04, 1), (0.4, 0.7), (0.6, 0)]), lambda t: 0.35, seed=131)
-    mix(out, s, 0.3, 0.9)
-    return out
-
-
 def yawn():
     d = 2.8
     return voice(d, piecewise([(0, 180), (0.4, 230), (1.6, 180), (d, 110)]),
                  lambda t: lerp_vowel(vowel("a", 1.0), vowel("o", 1.0), (t - 1.2) / 1.2),
                  piecewise([(0, 0.3), (0.3, 0.8), (1.7, 1.0), (d, 0)]),
                  piecewise([(0, 0.5), (1.0, 0.35), (d, 0.7)]), seed=140, oq=0.7, jitter=0.02)
-
-
-def cough():
-    rng = random.Random(150)
-    out = zeros(0.1)
-    for k, at in enumerate((0.0, 0.45, 0.85)):
-        d = 0.3
-        s = voice(d, piecewise([(0, 160), (d, 110)]), lambda t: vowel("uh", 0.95),
-                  piecewise([(0, 0), (0.01, 0.8), (0.08, 0.5), (d, 0)]),
-                  piecewise([(0, 1.6), (0.05, 1.0), (d, 0)]), seed=151 + k, rough=0.4)
-        mix(out, s, at, 1.0 - 0.15 * k)
-    # throat clear
-    mix(out, voice(0.5, lambda t: 95, lambda t: vowel("uh", 0.95), piecewise([(0, 0), (0.05, 0.5), (0.5, 0)]),
-                   lambda t: 0.6, seed=155, rough=0.6), 1.4, 0.6)
-    return out
 
 
 def burp():
@@ -656,125 +292,6 @@ def snore():
                lambda t: 0.5, seed=172, rough=0.6, oq=0.3, bw=(150, 200, 300, 400))
     mix(out, s2, 3.1, 0.6)
     return out
-
-
-def fight():
-    rng = random.Random(180)
-    out = zeros(3.3)
-
-    def punch(at, amp):
-        m = int(0.1 * SR)
-        wh = biquad(noise(m, rng), "bp", 1200, 0.8)
-        wh = mul(wh, [(i / m) ** 2 for i in range(m)])
-        mix(out, wh, max(0.0, at - 0.1), 0.15 * amp)
-        mix(out, _drum_hit(rng, 75.0, 0.07, amp), at)
-        k = int(0.06 * SR)
-        slap = biquad(mul(noise(k, rng), env_exp(k, 0.01)), "bp", 2200, 0.9)
-        mix(out, slap, at, 0.6 * amp)
-
-    def grunt(at, f0, seed):
-        d = 0.25
-        mix(out, voice(d, piecewise([(0, f0 * 1.2), (d, f0 * 0.8)]), lambda t: vowel("uh", 0.95),
-                       piecewise([(0, 0), (0.02, 1), (d, 0)]), lambda t: 0.4, seed=seed, rough=0.3), at, 0.5)
-
-    hits = [(0.0, 1.0), (0.35, 0.8), (0.62, 1.0), (1.1, 0.9), (1.3, 0.7), (1.75, 1.0),
-            (2.2, 0.8), (2.45, 1.0), (2.85, 0.9)]
-    for k, (t, a) in enumerate(hits):
-        punch(t, a)
-        if k % 2 == 0:
-            grunt(t + 0.04, 110 + 30 * rng.random(), 181 + k)
-    # a crowd murmur/shout bed
-    bed = crowd_shouts(rng, 3.3)
-    mix(out, bed, 0, 0.35)
-    return out
-
-
-def crowd_shouts(rng, dur):
-    out = zeros(dur)
-    for k in range(8):
-        d = 0.4 + 0.4 * rng.random()
-        f0 = 110 + 80 * rng.random()
-        s = voice(d, piecewise([(0, f0), (d * 0.3, f0 * 1.3), (d, f0)]), lambda t: vowel(rng.choice(["a", "e", "o"])),
-                  piecewise([(0, 0), (0.05, 1), (d, 0)]), lambda t: 0.3, seed=190 + k, rough=0.2)
-        mix(out, s, (dur - d) * rng.random())
-    return out
-
-
-def sword_fight():
-    rng = random.Random(200)
-    out = zeros(3.0)
-    t = 0.0
-    k = 0
-    while t < 2.6:
-        f = 1500 + 1500 * rng.random()
-        ps = [(f, 1.0, 0.35), (f * 1.52, 0.6, 0.25), (f * 2.33, 0.5, 0.2), (f * 3.17, 0.35, 0.12),
-              (f * 4.4, 0.25, 0.08)]
-        mix(out, modal(0.8, ps, strike_noise=2.0, rng=rng, noise_tau=0.002), t, 0.6 + 0.4 * rng.random())
-        # scrape after some clashes
-        if k % 3 == 2:
-            m = int(0.25 * SR)
-            sc = biquad(noise(m, rng), "bp", 4500, 3.0)
-            sc = mul(sc, [math.sin(math.pi * i / m) for i in range(m)])
-            mix(out, sc, t + 0.05, 0.5)
-        t += 0.18 + 0.35 * rng.random()
-        k += 1
-    return out
-
-
-def applause(n_people, rate, dur, seed, loud=1.0):
-    rng = random.Random(seed)
-    n = int(dur * SR)
-    out = [0.0] * n
-    for p in range(n_people):
-        fc = 900 + 1400 * rng.random()
-        q = 1.0 + rng.random()
-        clap_len = int(0.03 * SR)
-        shape = soft(mul(noise(clap_len, rng), env_exp(clap_len, 0.004 + 0.003 * rng.random())), "bp", fc, q)
-        r = rate * (0.8 + 0.4 * rng.random())
-        t = 0.005 if p == 0 else rng.random() / r
-        while t < dur:
-            a = loud * (0.6 + 0.4 * rng.random())
-            i0 = int(t * SR)
-            for i, v in enumerate(shape):
-                if i0 + i < n:
-                    out[i0 + i] += a * v
-            t += (1.0 / r) * (0.9 + 0.2 * rng.random())
-    return out
-
-
-def light_applause():
-    out = applause(5, 3.5, 3.0, 301)
-    e = piecewise([(0, 1), (2.2, 0.8), (3.0, 0)])
-    return [v * e(i / SR) for i, v in enumerate(out)]
-
-
-def intense_applause():
-    out = applause(28, 5.5, 3.2, 302)
-    e = piecewise([(0, 0.9), (0.6, 1.0), (2.6, 1.0), (3.2, 0)])
-    return [v * e(i / SR) for i, v in enumerate(out)]
-
-
-def cheer_applause():
-    rng = random.Random(303)
-    out = applause(24, 5.5, 3.4, 304)
-    # "woo!"/"yeah!" cheers and whistles on top
-    for k in range(10):
-        d = 0.5 + 0.5 * rng.random()
-        female = k % 2 == 0
-        f0 = (300 if female else 170) * (1 + 0.15 * rng.random())
-        vw = rng.choice([("u", "u"), ("e", "a"), ("o", "u")])
-        s = voice(d, piecewise([(0, f0), (d * 0.4, f0 * 1.5), (d, f0 * 1.2)]),
-                  lambda t, d=d, vw=vw, sz=(1.15 if female else 0.95): lerp_vowel(vowel(vw[0], sz), vowel(vw[1], sz), t / d),
-                  piecewise([(0, 0), (0.05, 1), (d * 0.7, 0.8), (d, 0)]), lambda t: 0.2,
-                  seed=310 + k, rough=0.1)
-        mix(out, s, 2.8 * rng.random(), 0.07 + 0.05 * rng.random())
-    for k in range(2):
-        d = 0.7
-        w = osc(d, lambda t, k=k: (2200 + 300 * k) * (1 + 0.25 * min(1, t / 0.2)) - 200 * max(0, t - 0.5), "sine")
-        w = fade(w, 0.03, 0.1)
-        mix(out, w, 0.4 + 1.3 * k, 0.06)
-    e = piecewise([(0, 1), (2.8, 1), (3.4, 0)])
-    return [v * e(i / SR) for i, v in enumerate(out)]
 
 
 def sneer():

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Build the 46 effect-board clips into assets/clips/ (see make_all.sh).
 
-Usage: make_clips.py OUTDIR [NAME ...]
+Usage: make_clips.py OUTDIR SOURCES [NAME ...]
+  SOURCES is the folder fetch_sources.py filled with the unpacked packages.
   With names (file names without ".mp3"), only those clips are rebuilt.
 
 Pipeline for every clip:
-  1. a generator (effects.py, or speech from espeak-ng) makes mono 44.1 kHz;
+  1. a generator makes mono 44.1 kHz: recordings.py cuts and mixes recordings
+     from Debian packages (sources.py), effects.py synthesises, espeak-ng speaks;
   2. optional sox post effects (reverb, echo, EQ) with sox -R (repeatable);
-  3. leading silence is cut (first sample above 2 % of the peak, minus 1 ms),
-     trailing silence cut, length capped at 3.5 s with a fade;
+  3. leading silence is cut (first sample above 2 % of the peak, minus 1 ms;
+     where a recording then takes more than 8 ms to reach 6 % of the peak, from
+     there), trailing silence cut, length capped at 3.5 s with a fade;
   4. loudness: the maximum momentary loudness (K-weighted RMS of the loudest
      400 ms window, as in ITU-R BS.1770) is set to -16 LUFS (allowing at most
      6 dB of peak reduction), then a look-ahead gain limiter keeps peaks under
@@ -16,7 +19,8 @@ Pipeline for every clip:
   5. lame: MPEG-1 layer III, 44.1 kHz, 96 kbit/s CBR, mono (its Info frame
      carries the encoder delay, so gapless decoders start on sound);
   6. an ID3v2.3 tag with TIT2 (title, UTF-16) and TPE1 is prepended.
-Everything is seeded, so the output is byte-identical from run to run.
+The package versions are pinned and everything is seeded, so the output is
+byte-identical from run to run.
 """
 import atexit
 import math
@@ -31,6 +35,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import dsp  # noqa: E402
 import effects as fx  # noqa: E402
+import recordings as rec  # noqa: E402
+import sources  # noqa: E402
+import sources_md  # noqa: E402
 from dsp import SR  # noqa: E402
 
 TMP = tempfile.mkdtemp(prefix="make_clips_")
@@ -57,23 +64,6 @@ def be_decent():
     return speak("做人要厚道点", speed=150, pitch=45)
 
 
-def hotline():
-    # the phrase said into a telephone: band-limited voice after a short ring tone
-    ring = dsp.osc(0.35, 440.0, "sine", 0.3)
-    ring = [a + b for a, b in zip(ring, dsp.osc(0.35, 480.0, "sine", 0.3))]
-    ring = dsp.fade(ring, 0.002, 0.02)
-    v = speak("喂，精神病热线", speed=160, pitch=55)
-    v = dsp.biquad(dsp.biquad(v, "hp", 300, 0.7), "lp", 3400, 0.7)
-    out = list(ring)
-    dsp.mix(out, v, 0.45)
-    return out
-
-
-def counting():
-    return speak("one, two, three, four, five, six, seven, eight, nine, ten",
-                 voice="en-us", speed=270, pitch=50)
-
-
 def sneer_full():
     out = fx.sneer()
     qie = speak("切", speed=90, pitch=25)
@@ -81,86 +71,111 @@ def sneer_full():
     return out
 
 
-# file name (without .mp3), what it is, how it was made, generator, sox post effects
+def whip():
+    """Synthesised cracks, each answered by a man's recorded cry of pain."""
+    out = fx.whip_cracks()
+    dsp.mix(out, dsp.normalize(rec.rec("human_hit2"), 0.5), 0.2, 1.0)
+    dsp.mix(out, dsp.normalize(rec.rec("human_die2"), 0.5), 1.57, 1.0)
+    return out
+
+
+def hotline_ring():
+    # the phrase said into a telephone after a short ring of a recorded calling tone
+    out = dsp.normalize(dsp.fade(rec.rec("phone_ring", 0.0, 0.6), 0.0, 0.03), 0.25)
+    v = speak("喂，精神病热线", speed=185, pitch=55)
+    v = dsp.biquad(dsp.biquad(v, "hp", 300, 0.7), "lp", 3400, 0.7)
+    dsp.mix(out, dsp.normalize(v, 0.9), 0.7, 1.0)
+    return out
+
+
+# file name (without .mp3), what it is, how it was made, generator, sox post
+# effects, recordings used (keys of sources.SOURCES; none: made here)
 CLIPS = [
-    ("手枪声音", "pistol shot", "synthesis: noise crack + blast + body thump", fx.pistol,
-     "reverb 30 50 40 0 0"),
-    ("Belmor笑声", "goofy cartoon laugh (ha-ha-ha)", "synthesis: formant voice, laugh syllables", fx.goofy_laugh,
-     "reverb 15"),
-    ("女人呻吟声", "woman's soft moaning sigh", "synthesis: formant voice (breathy female 'mm-ah')", fx.moan,
-     "reverb 20"),
+    ("手枪声音", "pistol shot", "used whole", rec.cut("pistol"), "", ("pistol",)),
+    ("Belmor笑声", "a man's hearty laugh (ha-ha-ha)", "used whole", rec.cut("dwarf_laugh"), "", ("dwarf_laugh",)),
+    ("女人呻吟声", "a woman moaning twice", "two moans, slowed (sox tempo) and the first lowered (sox pitch)",
+     rec.moan, "reverb 20", ("female_die3", "female_die1")),
     ("亲嘴声(敷衍)", "a quick perfunctory kiss ('mwah')", "synthesis: lip smack + formant voice", fx.kiss_quick,
-     "reverb 10"),
+     "reverb 10", ()),
     ("亲嘴声(女)", "a woman's kisses", "synthesis: lip smacks + female formant voice", fx.kiss_female,
-     "reverb 10"),
-    ("乌鸦飞过", "crow cawing and flying off with wing flaps",
-     "synthesis: rough formant caws + filtered-noise wing beats", fx.crow, "reverb 30 50 60"),
-    ("群众笑声", "crowd laughter", "synthesis: 14 formant-voice laughers mixed", fx.crowd_laugh,
-     "reverb 40 50 70"),
-    ("群斗剑击", "sword fight: blades clashing", "synthesis: inharmonic metal partials + scrapes",
-     fx.sword_fight, "reverb 30 50 50"),
-    ("救护车", "ambulance two-tone siren", "synthesis: hi-lo square-wave siren", fx.ambulance,
-     "reverb 20 50 60"),
-    ("敲钟声", "church bell struck twice", "synthesis: bell partials (hum, prime, tierce, quint, nominal)",
-     fx.church_bell, "reverb 40 50 80"),
-    ("敲锣声音", "Chinese gong", "synthesis: gliding inharmonic partials + shimmer", fx.gong,
-     "reverb 30 50 60"),
-    ("男人咳嗽声", "man coughing", "synthesis: noisy formant-voice coughs", fx.cough, "reverb 15"),
-    ("开枪", "two rifle shots", "synthesis: noise crack + blast + thump, echo", fx.rifle_shots,
-     "echo 0.8 0.6 350 0.25 reverb 30"),
-    ("轻微掌声", "light applause (a few people)", "synthesis: 5 clappers of band-passed noise",
-     fx.light_applause, "reverb 30 50 60"),
-    ("精神病热线", "spoken: \"喂，精神病热线\" (hello, mental hotline) after a phone tone",
-     "espeak-ng cmn, telephone band-pass; tone synthesised", hotline, ""),
-    ("贱笑", "sly snickering laugh (he-he-he)", "synthesis: formant voice, laugh syllables", fx.sly_laugh,
-     "reverb 15"),
+     "reverb 10", ()),
+    ("乌鸦飞过", "crow cawing, then wing beats as it flies off",
+     "caws cut as recorded; wing beats lowered (sox pitch -500) and laid after them", rec.crow,
+     "reverb 30 50 60", ("crow", "bat_flap")),
+    ("群众笑声", "crowd laughter", "seven recorded laughs (two of them pitch-shifted) staggered over 1.8 s "
+     "on a bed of recorded party murmur", rec.crowd_laugh, "reverb 40 50 70",
+     ("laugh_male2", "laugh_female", "laugh_male1", "dwarf_laugh", "laugh_male3", "party")),
+    ("群斗剑击", "sword fight: blades clashing, swishes, grunts",
+     "the recorded clash at three pitches (sox pitch) repeated at random intervals with swishes and two grunts",
+     rec.sword_fight, "reverb 30 50 50", ("sword", "swish", "ugg", "human_hit2")),
+    ("救护车", "emergency-vehicle siren wailing", "cut from 0.25 s to 4.55 s (the siren, before the engine)",
+     rec.cut("firetruck", 0.25, 4.3), "", ("firetruck",)),
+    ("敲钟声", "bell struck twice", "the recorded bell laid twice, 1.5 s apart", rec.church_bell,
+     "reverb 40 50 80", ("tower_clock",)),
+    ("敲锣声音", "gong", "first 4 s", rec.cut("gong", 0.0, 4.0), "", ("gong",)),
+    ("男人咳嗽声", "man coughing", "the recorded cough twice, the second a little lower (sox pitch -60)", rec.cough,
+     "", ("cough_male",)),
+    ("开枪", "a musket shot echoing", "used whole", rec.cut("musket"), "", ("musket",)),
+    ("轻微掌声", "light applause (five people)",
+     "one recorded hand clap at five pitches (sox pitch), sequenced for 5 clappers with their own tempo and timing",
+     rec.light_applause, "reverb 30 50 60", ("hand_clap",)),
+    ("精神病热线", "spoken: \"喂，精神病热线\" (hello, mental hotline) after a phone ring",
+     "0.6 s of the recorded calling tone, then espeak-ng cmn through a telephone band-pass", hotline_ring, "",
+     ("phone_ring",)),
+    ("贱笑", "sly snickering laugh", "used whole", rec.cut("laugh_male3"), "", ("laugh_male3",)),
     ("给枪上膛", "gun being loaded: magazine and slide clicks", "synthesis: metallic clicks + slide noise",
-     fx.gun_load, "reverb 15"),
-    ("鬼叫声(男)", "male ghost wail", "synthesis: formant voice 'ooo' with wandering pitch, reverb",
-     lambda: fx.ghost(True), "reverb 80 50 100 0 20 tremolo 5 20"),
-    ("鼓声", "big drum beats", "synthesis: pitched membrane hits", fx.drums, "reverb 30 50 60"),
-    ("狗叫", "dog barking (woof woof)", "synthesis: rough formant barks", fx.dog_bark, "reverb 20 50 50"),
-    ("激烈掌声", "intense applause (large crowd)", "synthesis: 28 clappers", fx.intense_applause,
-     "reverb 40 50 70"),
+     fx.gun_load, "reverb 15", ()),
+    ("鬼叫声(男)", "male ghost wail", "two ghost wails lowered (sox pitch -400, -600) with reverb",
+     lambda: rec.ghost(True), "reverb 80 50 100 0 20 tremolo 5 20", ("wail_long", "wail")),
+    ("鼓声", "war drums", "first 3.6 s", rec.cut("war_drums", 0.0, 3.6), "", ("war_drums",)),
+    ("狗叫", "dog barking twice", "used whole", rec.cut("dog"), "", ("dog",)),
+    ("激烈掌声", "intense applause (large crowd)",
+     "one recorded hand clap sequenced for 30 clappers at five pitches, over recorded crowd cheering",
+     rec.intense_applause, "reverb 40 50 70", ("hand_clap", "cheer")),
     ("非诚勿扰亮灯", "dating-show light-up sting", "synthesis: whoosh, bell glissando, bright chord",
-     fx.dating_sting, "reverb 40 50 70"),
-    ("打架现场声音", "fight scene: punches, grunts, shouting", "synthesis: thuds, slaps, formant grunts",
-     fx.fight, "reverb 25"),
-    ("打呼噜", "snoring", "synthesis: low rattling formant voice + exhale noise", fx.snore, ""),
-    ("鞭打男人", "whip cracks and a man's cry", "synthesis: swish + crack + formant cry", fx.whip,
-     "reverb 25"),
-    ("婴儿笑声", "baby laughing", "synthesis: high formant-voice giggles", fx.baby_laugh, "reverb 15"),
-    ("直升飞机", "helicopter flying past", "synthesis: rotor chop noise + hum + turbine whine", fx.helicopter,
-     ""),
-    ("尖叫声", "woman screaming", "synthesis: high formant voice with vibrato", fx.scream, "reverb 30"),
-    ("搓碟", "DJ record scratch", "synthesis: voice/saw source read back and forth (own code)", fx.scratch,
-     ""),
-    ("做人要厚道点", "spoken: \"做人要厚道点\" (be decent)", "espeak-ng cmn", be_decent, ""),
+     fx.dating_sting, "reverb 40 50 70", ()),
+    ("打架现场声音", "fight scene: punches, a club blow, cries and grunts",
+     "ten recorded hits and cries laid over 2.5 s", rec.fight, "reverb 25",
+     ("fist", "human_hit1", "club", "ugg", "human_hit3", "human_die2")),
+    ("打呼噜", "snoring", "synthesis: low rattling formant voice + exhale noise", fx.snore, "", ()),
+    ("鞭打男人", "whip cracks and a man's cries",
+     "synthesis (swish + crack) for the whip; two recorded cries of pain", whip, "reverb 25",
+     ("human_hit2", "human_die2")),
+    ("婴儿笑声", "a child giggling", "used whole", rec.cut("giggle"), "", ("giggle",)),
+    ("直升飞机", "helicopter approaching",
+     "the rotor loop laid four times over its own end fade, rising in level, cut at 3.2 s", rec.helicopter, "",
+     ("helicopter",)),
+    ("尖叫声", "woman screaming", "used whole", rec.cut("scream_female"), "reverb 30", ("scream_female",)),
+    ("搓碟", "DJ record scratch", "synthesis: voice/saw source read back and forth (own code)", fx.scratch, "", ()),
+    ("做人要厚道点", "spoken: \"做人要厚道点\" (be decent)", "espeak-ng cmn", be_decent, "", ()),
     ("砸玻璃声音", "glass smashing", "synthesis: impact + noise crash + many shard rings", fx.glass_break,
-     "reverb 20"),
-    ("英文正数", "counting in English: one to ten", "espeak-ng en-us", counting, ""),
+     "reverb 20", ()),
+    ("英文正数", "counting in English: one to ten",
+     "the ten recorded numbers trimmed, sped up (sox tempo 1.35) and read in a row",
+     rec.counting, "", tuple("count_" + n for n in sources.NUMBERS)),
     ("鄙视声音", "scornful 'tsk tsk, hmph... 切'", "synthesis (clicks, nasal hmph) + espeak-ng cmn \"切\"",
-     sneer_full, ""),
-    ("打饱嗝声", "burp", "synthesis: very low rough formant voice", fx.burp, ""),
-    ("欢呼掌声", "cheering applause: clapping, woo/yeah cheers, whistles",
-     "synthesis: 24 clappers + formant cheers + whistle", fx.cheer_applause, "reverb 40 50 70"),
-    ("哈欠声", "yawn", "synthesis: breathy formant voice, falling pitch", fx.yawn, ""),
-    ("鬼叫声(女)", "female ghost wail", "synthesis: formant voice 'ooo' with wandering pitch, reverb",
-     lambda: fx.ghost(False), "reverb 80 50 100 0 20 tremolo 5 20"),
-    ("机枪扫射", "machine-gun burst", "synthesis: rapid noise shots + casing tinkle", fx.machine_gun,
-     "reverb 30 50 60"),
+     sneer_full, "", ()),
+    ("打饱嗝声", "burp", "synthesis: very low rough formant voice", fx.burp, "", ()),
+    ("欢呼掌声", "cheering applause: a crowd cheering and clapping",
+     "recorded crowd cheer, with one recorded hand clap sequenced for 18 clappers underneath",
+     rec.cheer_applause, "reverb 30 50 60", ("cheer", "hand_clap")),
+    ("哈欠声", "yawn", "synthesis: breathy formant voice, falling pitch", fx.yawn, "", ()),
+    ("鬼叫声(女)", "female ghost wail", "three ghost wails raised (sox pitch 200-400) with reverb",
+     lambda: rec.ghost(False), "reverb 80 50 100 0 20 tremolo 5 20", ("wail", "wail_small", "wail_long")),
+    ("机枪扫射", "machine-gun burst", "the recorded rifle shot repeated 22 times at 11 a second, two casing "
+     "tinkles", rec.machine_gun, "reverb 30 50 60", ("m16", "cartridge")),
     ("新闻联播", "evening-news style opening fanfare (original tune)",
-     "synthesis: brass chords, bells, timpani", fx.news_jingle, "reverb 40 50 70"),
-    ("心跳声", "heartbeat (lub-dub, 72 bpm)", "synthesis: low pitched thumps", fx.heartbeat, ""),
-    ("邪恶的笑", "evil laugh (mwa-ha-ha-ha)", "synthesis: low formant voice, laugh syllables", fx.evil_laugh,
-     "reverb 60 50 90"),
+     "synthesis: brass chords, bells, timpani", fx.news_jingle, "reverb 40 50 70", ()),
+    ("心跳声", "heartbeat (lub-dub, 72 bpm)", "synthesis: low pitched thumps", fx.heartbeat, "", ()),
+    ("邪恶的笑", "evil cackling laugh", "first 2.4 s", rec.cut("witch_laugh", 0.0, 2.4), "reverb 40 50 60",
+     ("witch_laugh",)),
     ("恐怖笛声", "eerie horror flute", "synthesis: breathy sine flute, minor-second line", fx.horror_flute,
-     "reverb 80 50 100"),
-    ("小孩叫声", "children shouting", "synthesis: several high formant voices", fx.kids_shout, "reverb 30"),
-    ("小孩哭声", "child crying (wah-wah)", "synthesis: high rough formant voice + sobs", fx.child_cry,
-     "reverb 15"),
-    ("惊呼声", "gasp and surprised 'oh!'", "synthesis: inhale noise + formant voice", fx.gasp, "reverb 15"),
-    ("版权", "spoken copyright notice \"本软件音效由 Ravelko 制作\"", "espeak-ng cmn", copyright_notice, ""),
+     "reverb 80 50 100", ()),
+    ("小孩叫声", "children shouting in a schoolyard", "3.6 s from 0.1 s", rec.cut("school1", 0.1, 3.6), "",
+     ("school1",)),
+    ("小孩哭声", "baby crying", "used whole", rec.cut("baby_cry"), "", ("baby_cry",)),
+    ("惊呼声", "a crowd's surprised 'oooh!'", "used whole", rec.cut("crowd_ooh"), "", ("crowd_ooh",)),
+    ("版权", "spoken copyright notice \"本软件音效由 Ravelko 制作\"", "espeak-ng cmn", copyright_notice, "", ()),
 ]
 
 MAX_LEN = 3.5
@@ -176,6 +191,11 @@ def finish(x):
     # cut leading silence
     thr = 0.02 * p
     start = next(i for i, v in enumerate(x) if abs(v) > thr)
+    # a recording may rise slowly out of its noise floor: start it where it is
+    # clearly heard, so that it sounds within 10 ms of the first sample
+    heard = next(i for i, v in enumerate(x) if abs(v) > 0.06 * p)
+    if heard - start > int(0.008 * SR):
+        start = heard
     x = x[max(0, start - int(0.001 * SR)):]
     # cut trailing silence (below -50 dB of the peak)
     thr = p * 10 ** (-50 / 20)
@@ -258,62 +278,21 @@ def build(outdir, name, gen, post):
     return len(x) / SR
 
 
-LIC_OWN = "project's own work (same licence as the project)"
-LIC_ESPEAK = ("speech made with espeak-ng (program GPL-3.0-or-later; its audio output is not "
-              "covered by that licence); treated as project's own work")
-
-
-def write_sources(outdir):
-    lines = [
-        "# Effect clips: sources and licences",
-        "",
-        "All 46 clips are generated by `tools/make_clips/make_all.sh` (python3 standard",
-        "library + sox + espeak-ng + lame); nothing is sampled from recordings and no",
-        "sound file from another package is used. Regenerating gives identical files.",
-        "",
-        "Format: MPEG-1 layer III, 44.1 kHz, mono, %s kbit/s CBR, ID3v2.3 tag with the" % KBPS,
-        "file name (without .mp3) as TIT2 title and \"Ravelko\" as TPE1.",
-        "Loudness: the maximum momentary loudness of every clip (K-weighted RMS of its",
-        "loudest 400 ms window, ITU-R BS.1770 style) is set to %d LUFS," % TARGET_DB,
-        "then a look-ahead limiter keeps peaks at or below -1 dBFS (at most 6 dB of",
-        "limiting, so very short impulsive clips such as shots end up a little quieter).",
-        "Leading silence is cut: decoded as libmpg123 does (gapless, skipping the",
-        "encoder delay recorded in the LAME Info frame) every clip reaches 5 % of its",
-        "peak within 10 ms; `check_clips.py` verifies this. A decoder that ignores the",
-        "Info frame plays about 25 ms of encoder delay first.",
-        "",
-        "\"synthesis\" means the sound is computed by the scripts in tools/make_clips",
-        "(formant voice model, filtered noise, decaying partials, oscillators) and sox",
-        "effects (reverb, echo, tremolo).",
-        "",
-        "| File | What it is | How it was made | Licence |",
-        "|---|---|---|---|",
-    ]
-    for name, what, how, _gen, post in CLIPS:
-        h = how + ("; sox " + post if post else "")
-        lic = LIC_ESPEAK if "espeak" in how else LIC_OWN
-        if "espeak" in how and "synthes" in how:
-            lic = LIC_OWN + "; " + LIC_ESPEAK
-        lines.append("| %s.mp3 | %s | %s | %s |" % (name, what.replace("|", "/"), h, lic))
-    lines.append("")
-    with open(os.path.join(outdir, "SOURCES.md"), "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
-
-
 def main():
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 3:
         raise SystemExit(__doc__)
-    outdir = sys.argv[1]
-    only = set(sys.argv[2:])
+    outdir, rec.ROOT = sys.argv[1], os.path.abspath(sys.argv[2])
+    atexit.register(rec.cleanup)
+    only = set(sys.argv[3:])
     os.makedirs(outdir, exist_ok=True)
     assert len(CLIPS) == 46 and len({c[0] for c in CLIPS}) == 46
-    for name, _what, _how, gen, post in CLIPS:
+    for name, _what, _how, gen, post, _keys in CLIPS:
         if only and name not in only:
             continue
         d = build(outdir, name, gen, post)
         print("%-12s %5.2f s" % (name, d), flush=True)
     if not only:
-        write_sources(outdir)
+        sources_md.write(outdir, CLIPS, MAX_LEN, TARGET_DB, KBPS)
 
 
 if __name__ == "__main__":

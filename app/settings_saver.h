@@ -1,0 +1,38 @@
+// Saves the sound settings on a thread of its own, so that a menu choice
+// never holds the GUI thread on the file system. Saves that come faster than
+// the disk coalesce: the file always ends with the latest settings.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/sound_settings.h"
+
+namespace ravelko {
+
+class SettingsSaver {
+ public:
+  explicit SettingsSaver(std::string path);
+  SettingsSaver(const SettingsSaver&) = delete;
+  SettingsSaver& operator=(const SettingsSaver&) = delete;
+  // Writes what is still pending, then joins the thread.
+  ~SettingsSaver();
+
+  // Queues settings to be written; returns at once.
+  void save(const SoundSettings& settings);
+
+ private:
+  void run();
+
+  const std::string path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<SoundSettings> pending_;
+  bool ending_ = false;
+  std::thread thread_;
+};
+
+}  // namespace ravelko

@@ -1,0 +1,42 @@
+// Where the clips go and how loud: chosen on the GUI thread (settings, menu),
+// read by the output at the start of every clip.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace ravelko {
+
+struct SoundRoute {
+  // Sink the host hears the clips on; empty: the server's default sink,
+  // following it when the default changes.
+  std::string outputSink;
+  // A second sink every clip also plays into (the chat microphone's mix);
+  // empty: none.
+  std::string mixSink;
+  // Software volume of our own streams, 0..100.
+  int volumePercent = 100;
+
+  bool operator==(const SoundRoute&) const = default;
+};
+
+// The current route, shared between the thread that changes it and the
+// threads that play. Changes take effect from the next clip.
+class SoundRouting {
+ public:
+  void set(SoundRoute route) {
+    std::lock_guard lock(mutex_);
+    route_ = std::move(route);
+  }
+  SoundRoute get() const {
+    std::lock_guard lock(mutex_);
+    return route_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  SoundRoute route_;
+};
+
+}  // namespace ravelko

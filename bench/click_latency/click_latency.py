@@ -1,0 +1,213 @@
+"""Click to sound, end to end: real XTest clicks on the running program, and
+the moment the first audible sample reaches the sound server, as the
+preloaded write_shim notes it (a sample on a corked stream counts from its
+uncork). Peers: paplay and mpg123 -o pulse, from their process start to
+their first audible sample. Run inside tools/test-session.sh; see
+run-click-latency.sh.
+
+    click_latency.py <program> <shim.so> [clicks] [starts]
+"""
+
+import ctypes
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "e2e"))
+import harness  # noqa: E402
+
+CELL = (8 + 8 + 32, 176 + 40 + 16)  # the centre of cell (1, 1) in the client area
+CLIP = "欢呼掌声.mp3"  # the clip of cell (1, 1)
+SPACING = 0.6  # seconds between clicks: most clicks cut the clip before
+
+
+class XTest:
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("no X display")
+
+    def click(self, x, y):
+        """Presses and releases button 1 at a screen point; returns the
+        CLOCK_MONOTONIC time, in ns, just before the release was sent."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1, 0)
+        self.x11.XSync(self.display, 0)
+        time.sleep(0.05)  # a finger's press
+        released = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XFlush(self.display)
+        self.x11.XSync(self.display, 0)
+        return released
+
+
+def events(log):
+    out = []
+    with open(log) as f:
+        for line in f:
+            parts = line.split()
+            if parts and parts[0] in "wcojJ":
+                out.append((parts[0], int(parts[1]), parts[2] if len(parts) > 2 else "",
+                            int(parts[3]) if len(parts) > 3 else 0))
+    return out
+
+
+def first_audible(evts, since, start_corked=True):
+    """The first moment after since at which an audible sample is on an
+    uncorked stream, and when the clip file was opened. Our streams are
+    made corked; the peers' are not."""
+    corked = {}
+    pending = {}  # stream -> time of its first audible write while corked
+    opened = None
+    for kind, at, stream, value in evts:
+        if kind == "c":
+            corked[stream] = value == 1
+            if at >= since and value == 0 and stream in pending:
+                return max(at, pending[stream]), opened
+        if at < since:
+            continue
+        if kind == "o" and opened is None:
+            opened = at
+        if kind == "w" and value == 1:
+            if not corked.get(stream, start_corked):
+                return at, opened
+            pending.setdefault(stream, at)
+    return None, opened
+
+
+def start_program(program, shim, log, env):
+    env = dict(env, LD_PRELOAD=shim, RAVELKO_SHIM_LOG=log)
+    running = harness.RunningProgram(os.path.dirname(program), env=env)
+    if not running.find_window():
+        raise RuntimeError("the window did not appear")
+    return running
+
+
+def screen_point(running):
+    x, y, _, _ = running.client_geometry()
+    return x + CELL[0], y + CELL[1]
+
+
+def click_latencies(program, shim, clicks):
+    """Latencies (ms) of clicks after the first, and click-to-open times."""
+    xtest = XTest()
+    log = tempfile.mktemp(suffix=".log")
+    running = start_program(program, shim, log, os.environ)
+    point = screen_point(running)
+    xtest.click(*point)  # the first click, measured separately
+    time.sleep(SPACING)
+    times = []
+    for _ in range(clicks):
+        times.append(xtest.click(*point))
+        time.sleep(SPACING)
+    time.sleep(0.5)
+    running.press_keys("Escape")
+    running.wait(5)
+    running.close()
+    evts = events(log)
+    os.unlink(log)
+    latencies, to_open, joins = [], [], []
+    for released in times:
+        audible, opened = first_audible(evts, released)
+        if audible is not None:
+            latencies.append((audible - released) / 1e6)
+        if opened is not None:
+            to_open.append((opened - released) / 1e6)
+        joined = join_time(evts, released, opened)
+        if joined is not None:
+            joins.append(joined / 1e6)
+    return latencies, to_open, joins
+
+
+def join_time(evts, since, until):
+    """How long the click spent joining the previous clip's worker (the
+    joins between since and the clip's open), in ns."""
+    if until is None:
+        return None
+    total, begun = 0, None
+    for kind, at, _, _ in evts:
+        if at < since or at > until:
+            continue
+        if kind == "j":
+            begun = at
+        elif kind == "J" and begun is not None:
+            total += at - begun
+            begun = None
+    return total
+
+
+def first_clicks(program, shim, starts):
+    xtest = XTest()
+    latencies = []
+    for _ in range(starts):
+        log = tempfile.mktemp(suffix=".log")
+        running = start_program(program, shim, log, os.environ)
+        released = xtest.click(*screen_point(running))
+        time.sleep(1.0)
+        running.close()
+        audible, _ = first_audible(events(log), released)
+        os.unlink(log)
+        if audible is not None:
+            latencies.append((audible - released) / 1e6)
+    return latencies
+
+
+def peer_latencies(command, shim, runs):
+    latencies = []
+    for _ in range(runs):
+        log = tempfile.mktemp(suffix=".log")
+        env = dict(os.environ, LD_PRELOAD=shim, RAVELKO_SHIM_LOG=log)
+        started = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+        subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=30)
+        audible, _ = first_audible(events(log), started, start_corked=False)
+        os.unlink(log)
+        if audible is not None:
+            latencies.append((audible - started) / 1e6)
+    return latencies
+
+
+def main():
+    program, shim = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    clicks = int(sys.argv[3]) if len(sys.argv) > 3 else 49
+    starts = int(sys.argv[4]) if len(sys.argv) > 4 else 7
+    clip = os.path.join(os.path.dirname(program), CLIP)
+    wav = tempfile.mktemp(suffix=".wav")
+    subprocess.run(["mpg123", "-q", "-w", wav, clip], check=True)
+
+    latencies, to_open, joins = click_latencies(program, shim, clicks)
+    first = first_clicks(program, shim, starts)
+    paplay = peer_latencies(["paplay", wav], shim, 11)
+    mpg123 = peer_latencies(["mpg123", "-q", "-o", "pulse", clip], shim, 11)
+    os.unlink(wav)
+
+    ours = statistics.median(latencies)
+    print("clicks_measured %d of %d" % (len(latencies), clicks))
+    print("click_to_sound_median_ms %.3f" % ours)
+    print("click_to_sound_max_ms %.3f" % max(latencies))
+    print("click_to_clip_open_median_ms %.3f" % statistics.median(to_open))
+    if joins:
+        print("of_which_joining_the_previous_worker_median_ms %.3f" % statistics.median(joins))
+    print("first_click_to_sound_median_ms %.3f (of %d starts)" % (statistics.median(first),
+                                                                  len(first)))
+    for name, values in (("paplay", paplay), ("mpg123_o_pulse", mpg123)):
+        peer = statistics.median(values)
+        print("%s_start_to_sound_median_ms %.3f ratio_to_ours %.1f" % (name, peer, peer / ours))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,110 @@
+#include "playlist/playlist_follower.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <utility>
+
+namespace ravelko {
+namespace {
+
+// File-system bytes as Qt wants them, whatever they are (not only UTF-8).
+QString qtPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
+PlaylistFollower::PlaylistFollower(const PlaylistFile& file, Changed changed)
+    : file_(file), changed_(std::move(changed)) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  connect(&settle_, &QTimer::timeout, this, [this] { reload(); });
+  auto notice = [this] { settle_.start(); };
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, notice);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, notice);
+}
+
+PlaylistFollower::~PlaylistFollower() {
+  if (worker_.joinable()) worker_.join();
+}
+
+void PlaylistFollower::saw(const FileStamp& stamp) {
+  ++generation_;
+  known_ = stamp;
+  missed_ = false;
+  watchPaths();
+}
+
+void PlaylistFollower::wrote(const UpdateStamps& stamps) {
+  const bool missed = missed_ || stamps.before != known_;
+  saw(stamps.after);
+  if (missed) {
+    missed_ = true;
+    settle_.start();
+  }
+}
+
+void PlaylistFollower::watchPaths() {
+  const std::string& path = file_.iniPath();
+  if (path.empty()) return;
+  // A replacement renames a new file over the old one, which a watch on the
+  // file alone would lose; the folder sees it. The file's own watch catches
+  // a change written in place. With a link, the target's folder is the one
+  // that changes.
+  // A folder that is not there yet (no window has added anything) is
+  // watched through the nearest folder above it that is, until it comes.
+  const std::string target = replacementTarget(path);
+  QStringList wanted;
+  for (const std::string& file : {path, target}) {
+    if (file.empty()) continue;
+    wanted << qtPath(file);
+    std::string folder = folderOf(file);
+    while (!QFile::exists(qtPath(folder)) && folder != "/" && folder != ".") folder = folderOf(folder);
+    wanted << qtPath(folder);
+  }
+  const QStringList watched = watcher_.files() + watcher_.directories();
+  for (const QString& one : watched) {
+    if (!wanted.contains(one)) watcher_.removePath(one);
+  }
+  for (const QString& one : wanted) {
+    if (!watched.contains(one) && QFile::exists(one)) watcher_.addPath(one);
+  }
+}
+
+void PlaylistFollower::reload() {
+  watchPaths();  // the file's watch ends when the file is replaced
+  if (reading_) {
+    readAgain_ = true;
+    return;
+  }
+  // A worker that is not reading has already posted its result: the join
+  // does not wait on the file system.
+  if (worker_.joinable()) worker_.join();
+  reading_ = true;
+  worker_ = std::thread([this, generation = generation_] {
+    // The stamp before the read: a change after it gets a notice of its own.
+    FileStamp stamp = stampOf(file_.iniPath());
+    std::vector<Text> names = file_.loadNames();
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, stamp, names = std::move(names)] { arrived(generation, stamp, names); },
+        Qt::QueuedConnection);
+  });
+}
+
+void PlaylistFollower::arrived(std::uint64_t generation, const FileStamp& stamp,
+                               const std::vector<Text>& names) {
+  reading_ = false;
+  if (generation != generation_) {
+    readAgain_ = true;
+  } else if (stamp != known_ || missed_) {
+    known_ = stamp;
+    missed_ = false;
+    changed_(names);
+  }
+  if (readAgain_) {
+    readAgain_ = false;
+    reload();
+  }
+}
+
+}  // namespace ravelko

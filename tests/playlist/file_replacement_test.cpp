@@ -1,0 +1,171 @@
+// How music.ini is replaced when the user's setup is not the usual one: a
+// read-only file or folder, a symbolic link (dangling, relative, looping),
+// another process holding the lock. Each refusal is said on stderr.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/file_io.h"
+#include "platform/file_lock.h"
+#include "playlist/playlist_file.h"
+#include "test_support.h"
+
+namespace ravelko {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::gbk;
+using testing::readFile;
+using testing::TempFolder;
+using testing::writeFile;
+
+const std::string kHeader = gbk("[音乐]\r\n");
+
+// What a call said on stderr.
+std::string stderrOf(const std::function<void()>& call) {
+  ::testing::internal::CaptureStderr();
+  call();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+// Runs check as an ordinary user: root may write anywhere, so a read-only
+// folder means nothing to it. Returns check's answer.
+bool asOrdinaryUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FileReplacement, AReadOnlyPlaylistIsLeftAsItIsAndSaysSo) {
+  TempFolder folder;
+  const std::string ini = folder / "music.ini";
+  writeFile(ini, kHeader + "A=/a.mp3\r\n");
+  ASSERT_EQ(chmod(ini.c_str(), 0444), 0);
+  PlaylistFile playlist(ini);
+  bool added = true, removed = true;
+  const std::string said = stderrOf([&] {
+    added = playlist.add("B", "/b.mp3");
+    removed = playlist.remove("A");
+  });
+  EXPECT_FALSE(added);
+  EXPECT_FALSE(removed);
+  EXPECT_EQ(readFile(ini), kHeader + "A=/a.mp3\r\n");
+  EXPECT_NE(said.find(ini + " is read-only; left as it is"), std::string::npos) << said;
+  struct stat st {};
+  ASSERT_EQ(stat(ini.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST(FileReplacement, AWritablePlaylistInAReadOnlyFolderSaysWhyItIsNotUpdated) {
+  TempFolder folder;
+  const std::string box = folder / "box";
+  fs::create_directory(box);
+  const std::string ini = box + "/music.ini";
+  writeFile(ini, kHeader);
+  ASSERT_EQ(chmod(ini.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(box.c_str(), 0555), 0);
+  ASSERT_EQ(chmod((folder / "").c_str(), 0755), 0);
+  const std::string said = stderrOf([&] {
+    EXPECT_TRUE(asOrdinaryUser([&] {
+      const bool added = PlaylistFile(ini).add("B", "/b.mp3");
+      std::fflush(stderr);
+      return !added;
+    }));
+  });
+  EXPECT_EQ(readFile(ini), kHeader);
+  EXPECT_NE(said.find("not updated: cannot write in its folder " + box), std::string::npos) << said;
+  chmod(box.c_str(), 0755);
+}
+
+TEST(FileReplacement, ALinkIsFollowedToItsTargetEvenWhenThatIsMissing) {
+  const struct {
+    const char* link;    // what music.ini points to, as the user wrote it
+    const char* target;  // the file that must hold the playlist, under the folder
+  } cases[] = {
+      {"kept/real.ini", "kept/real.ini"},  // relative and dangling
+      {"hop.ini", "kept/real.ini"},        // through a second link
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    TempFolder folder;
+    fs::create_directory(folder / "kept");
+    fs::create_symlink("kept/real.ini", folder / "hop.ini");
+    fs::create_symlink(c.link, folder / "music.ini");
+    PlaylistFile playlist(folder / "music.ini");
+    EXPECT_TRUE(playlist.add("A", "/a.mp3"));
+    EXPECT_TRUE(fs::is_symlink(folder / "music.ini"));
+    EXPECT_EQ(readFile(folder / c.target), kHeader + "A=/a.mp3\r\n");
+    EXPECT_EQ(PlaylistFile(folder / "music.ini").pathOf("A"), "/a.mp3");  // as after a restart
+    EXPECT_TRUE(playlist.remove("A"));
+    EXPECT_EQ(readFile(folder / c.target), kHeader);
+  }
+}
+
+TEST(FileReplacement, ALinkLoopOrAMissingFolderIsSaidAndChangesNothing) {
+  TempFolder folder;
+  fs::create_symlink("loop.ini", folder / "loop.ini");
+  fs::create_symlink("gone/real.ini", folder / "music.ini");
+  for (const char* name : {"loop.ini", "music.ini"}) {
+    SCOPED_TRACE(name);
+    bool added = true;
+    const std::string said = stderrOf([&] { added = PlaylistFile(folder / name).add("A", "/a.mp3"); });
+    EXPECT_FALSE(added);
+    EXPECT_NE(said.find("not updated"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_symlink(folder / name));
+  }
+  EXPECT_FALSE(fs::exists(folder / "gone"));
+}
+
+TEST(FileReplacement, AWriteWaitsBoundedlyForAnotherProcesssLock) {
+  TempFolder folder;
+  const std::string ini = folder / "music.ini";
+  writeFile(ini, kHeader);
+  auto [outcome, held] = FileLock::acquire(ini, std::chrono::milliseconds(0));
+  ASSERT_EQ(outcome, FileLock::Outcome::locked);
+  // flock belongs to the open file, so a second process is needed to be kept out.
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool added = PlaylistFile(ini).add("B", "/b.mp3");
+    _exit(added ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "added while the lock was held";
+  EXPECT_EQ(readFile(ini), kHeader);
+  held.reset();
+  EXPECT_TRUE(PlaylistFile(ini).add("B", "/b.mp3"));
+  EXPECT_EQ(readFile(ini), kHeader + "B=/b.mp3\r\n");
+}
+
+TEST(FileReplacement, UpdateTellsTheVersionsItFoundAndLeft) {
+  TempFolder folder;
+  const std::string ini = folder / "music.ini";
+  UpdateStamps first;
+  ASSERT_TRUE(PlaylistFile(ini).add("A", "/a.mp3", &first));
+  EXPECT_FALSE(first.before.exists);
+  EXPECT_TRUE(first.after.exists);
+  EXPECT_EQ(first.after, stampOf(ini));
+  UpdateStamps again;
+  ASSERT_TRUE(PlaylistFile(ini).add("A", "/a.mp3", &again));  // nothing to change
+  EXPECT_EQ(again.before, first.after);
+  EXPECT_EQ(again.after, first.after);
+  ASSERT_TRUE(PlaylistFile(ini).remove("A", &again));
+  EXPECT_EQ(again.before, first.after);
+  EXPECT_NE(again.after, first.after);
+  EXPECT_EQ(again.after, stampOf(ini));
+}
+
+}  // namespace
+}  // namespace ravelko
