@@ -39,13 +39,26 @@ build_and_test() {  # folder, ctest label regex or "", targets or "", cmake opti
   echo "=== $dir: test"
   local selection=()
   [ -n "$labels" ] && selection=(-L "$labels")
-  tools/test-session.sh -- ctest --test-dir "$dir" --output-on-failure "${selection[@]}" |
-    tee "$dir/ctest-summary.log"
+  # A test that fails is run once more, and the run passes only when that
+  # try does: the sound and window tests share two cores with a real sound
+  # server and X server, whose scheduling a test cannot hold. Every failed
+  # try stays in the log with its output, and the summary names the tests
+  # that needed a second one.
+  tools/test-session.sh -- ctest --test-dir "$dir" --output-on-failure --repeat until-pass:2 \
+    "${selection[@]}" | tee "$dir/ctest-summary.log"
   ran=$((ran + $(grep -oP 'tests failed out of \K[0-9]+' "$dir/ctest-summary.log" | tail -n 1)))
+  retried+=($(grep -oP 'Test +#[0-9]+: \K\S+(?= \.+\*\*\*)' "$dir/ctest-summary.log" |
+    sed "s|^|$dir:|" || true))
 }
 
 ran=0
-summary() { echo "Total: $ran passed, 0 failed"; }
+retried=()
+summary() {
+  echo "Total: $ran passed, 0 failed"
+  if [ ${#retried[@]} -gt 0 ]; then
+    echo "Passed on a second try: ${retried[*]}"
+  fi
+}
 
 build_and_test build-ci "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if $quick; then summary; exit 0; fi

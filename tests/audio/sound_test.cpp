@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -112,22 +113,31 @@ class Recording {
   }
   // Waits until the window sounds. How soon a sound reaches the monitor
   // depends on the sink's schedule (an idle null sink wakes rarely), so a
-  // test that must act while a clip sounds waits for it to be heard.
-  bool waitUntilHeard(const std::vector<float>& window) {
+  // test that must act while a clip sounds waits for it to be heard. When
+  // it never is, says what was: silence (the clip was dropped) or sound
+  // that matched only in part (a gap in the stream).
+  ::testing::AssertionResult waitUntilHeard(const std::vector<float>& window) {
     // Each look searches what came since the last one (with a window's
     // overlap), so a slow look (a sanitizer build) misses nothing.
     std::size_t searched = 0;
+    double closest = 0;
+    float loudest = 0;
     for (int i = 0; i < 500; ++i) {
       const auto all = soFar();
       const std::size_t from = searched > window.size() ? searched - window.size() : 0;
       if (all.size() >= from + window.size()) {
         const std::vector<float> fresh(all.begin() + static_cast<long>(from), all.end());
-        if (bestMatch(fresh, window).correlation > 0.95) return true;
+        const double correlation = bestMatch(fresh, window).correlation;
+        if (correlation > 0.95) return ::testing::AssertionSuccess();
+        closest = std::max(closest, correlation);
+        for (float v : fresh) loudest = std::max(loudest, std::abs(v));
         searched = all.size();
       }
       std::this_thread::sleep_for(10ms);
     }
-    return false;
+    return ::testing::AssertionFailure()
+           << "not heard in " << searched / kRate << " s recorded: closest match " << closest
+           << ", loudest sample " << loudest;
   }
 
  private:
