@@ -26,7 +26,15 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-session=$(mktemp -d /tmp/ravelko-session.XXXXXX)
+# The session's sockets and the recordings of its sink live in memory when
+# the machine has room there: a recorder that waits on a busy disk (a
+# build's writeback) loses what the sink played meanwhile.
+scratch=/tmp
+if [ -d /dev/shm ] && [ -w /dev/shm ] && ! findmnt -n -o OPTIONS /dev/shm | grep -qw noexec &&
+  [ "$(df -P -k /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((2 * 1024 * 1024)) ]; then
+  scratch=/dev/shm
+fi
+session=$(mktemp -d "$scratch/ravelko-session.XXXXXX")
 pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do

@@ -173,7 +173,8 @@ class Recorder:
         hum = array.array("h", [1, 1, -1, -1] * RATE * 2)
         self.keep_running = LoopedPlayback(
             ["--rate=%d" % RATE, "--channels=2", "--latency-msec=20"], hum.tobytes())
-        self.file = tempfile.NamedTemporaryFile(suffix=".raw", delete=False)
+        self.file = tempfile.NamedTemporaryFile(suffix=".raw", delete=False,
+                                                dir=os.environ.get("RAVELKO_SESSION_DIR"))
         self.process = subprocess.Popen(
             ["parec", "-d", SINK_MONITOR, "--raw", "--format=s16le", "--rate=%d" % RATE,
              "--channels=2", "--latency-msec=10"], stdout=self.file)
