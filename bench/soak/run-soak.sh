@@ -6,6 +6,7 @@
 #   bench/soak/run-soak.sh [build-folder [clicks]]     # default: build 10000
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/tools/setup.sh" run test  # the private X server and sound server
 build=$(cd "${1:-$root/build}" && pwd)
 clicks=${2:-10000}
 results=$root/bench/soak/RESULTS.md
