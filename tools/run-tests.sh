@@ -47,7 +47,7 @@ build_and_test() {  # folder, ctest label regex or "", targets or "", cmake opti
   tools/test-session.sh -- ctest --test-dir "$dir" --output-on-failure --repeat until-pass:2 \
     "${selection[@]}" | tee "$dir/ctest-summary.log"
   ran=$((ran + $(grep -oP 'tests failed out of \K[0-9]+' "$dir/ctest-summary.log" | tail -n 1)))
-  retried+=($(grep -oP 'Test +#[0-9]+: \K\S+(?= \.+\*\*\*)' "$dir/ctest-summary.log" |
+  retried+=($(grep -oP 'Test +#[0-9]+: \K\S+(?=.* \.+\*\*\*)' "$dir/ctest-summary.log" |
     sed "s|^|$dir:|" || true))
 }
 
