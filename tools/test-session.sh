@@ -28,7 +28,8 @@ done
 
 # The session's sockets and the recordings of its sink live in memory when
 # the machine has room there: a recorder that waits on a busy disk (a
-# build's writeback) loses what the sink played meanwhile.
+# build's writeback) falls behind the sink, and a test waiting to hear a
+# clip can give up before the recording shows it.
 scratch=/tmp
 if [ -d /dev/shm ] && [ -w /dev/shm ] && ! findmnt -n -o OPTIONS /dev/shm | grep -qw noexec &&
   [ "$(df -P -k /dev/shm | awk 'NR == 2 { print $4 }')" -gt $((2 * 1024 * 1024)) ]; then
