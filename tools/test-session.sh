@@ -64,6 +64,16 @@ for _ in $(seq 100); do
 done
 
 # Sound server: private daemons with no configuration but ours.
+# The command reaches the server that speaks the PulseAudio protocol (pid)
+# on its socket; the session stops it with the rest.
+serve_sound_through() {
+  pids+=("$1")
+  export PULSE_SERVER="unix:$2"
+  export RAVELKO_PULSE_PID=$1
+  export RAVELKO_TEST_SINK=ravelko_sink
+  export RAVELKO_SESSION_DIR=$session
+}
+
 start_pulseaudio() {
   export PULSE_RUNTIME_PATH="$session/pulse"
   export PULSE_STATE_PATH="$session/pulse-state"
@@ -76,12 +86,7 @@ set-default-sink ravelko_sink
 PA
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
     --system=false -F "$session/pulse.pa" >"$session/pulse.log" 2>&1 &
-  pulse_pid=$!
-  pids+=($pulse_pid)
-  export PULSE_SERVER="unix:$session/pulse/native"
-  export RAVELKO_PULSE_PID=$pulse_pid
-  export RAVELKO_TEST_SINK=ravelko_sink
-  export RAVELKO_SESSION_DIR=$session
+  serve_sound_through $! "$session/pulse/native"
   for _ in $(seq 100); do
     pactl info >/dev/null 2>&1 && break
     sleep 0.05
@@ -126,12 +131,7 @@ LUA
   "${daemon_env[@]}" wireplumber >"$session/wireplumber.log" 2>&1 &
   pids+=($!)
   "${daemon_env[@]}" pipewire-pulse >"$session/pipewire-pulse.log" 2>&1 &
-  pulse_pid=$!
-  pids+=($pulse_pid)
-  export PULSE_SERVER="unix:$pw/run/pulse/native"
-  export RAVELKO_PULSE_PID=$pulse_pid
-  export RAVELKO_TEST_SINK=ravelko_sink
-  export RAVELKO_SESSION_DIR=$session
+  serve_sound_through $! "$pw/run/pulse/native"
   for _ in $(seq 250); do pactl info >/dev/null 2>&1 && break; sleep 0.02; done
   pactl load-module module-null-sink sink_name=ravelko_sink rate=44100 channels=2 >/dev/null &&
     pactl set-default-sink ravelko_sink || true
