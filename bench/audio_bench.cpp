@@ -26,6 +26,7 @@
 #include "audio/mpeg_decoder.h"
 #include "audio/mpeg_stream.h"
 #include "audio/pulse_output.h"
+#include "bench/median.h"
 
 namespace ravelko {
 namespace {
@@ -35,12 +36,6 @@ using namespace std::chrono_literals;
 
 double microsSince(Clock::time_point start, Clock::time_point end) {
   return std::chrono::duration<double, std::micro>(end - start).count();
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Wraps the real output and notes when things reach it.

@@ -28,6 +28,7 @@
 #include "audio/audio_player.h"
 #include "audio/mpeg_stream.h"
 #include "audio/pulse_output.h"
+#include "bench/median.h"
 
 namespace ravelko {
 namespace {
@@ -88,11 +89,6 @@ long peakRssKiB() {
 }
 
 void resetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 }  // namespace
 }  // namespace ravelko
