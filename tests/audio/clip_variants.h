@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ Bytes id3v2Tag(int major, bool cover, bool footer);
 Bytes apeTag(bool header);
 // A 128-byte ID3v1 block.
 Bytes id3v1Tag();
+
+// A clip wrapped in tags: front before its bytes, back after them; named for
+// the test's output.
+struct TaggedCase {
+  const char* name;
+  Bytes front;
+  Bytes back;
+};
+inline void PrintTo(const TaggedCase& c, std::ostream* out) { *out << c.name; }
 
 // The frames of an MPEG stream that starts at its first byte.
 std::vector<Bytes> framesOf(const Bytes& stream);

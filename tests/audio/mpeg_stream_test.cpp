@@ -123,19 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, LeadingBytes,
 
 std::vector<std::uint8_t> asBytes(const Bytes& bytes) { return {bytes.begin(), bytes.end()}; }
 
-struct SpanCase {
-  const char* name;
-  Bytes front;
-  Bytes back;
-};
-
-void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
-
-class TagsAroundTheStream : public ::testing::TestWithParam<SpanCase> {};
+class TagsAroundTheStream : public ::testing::TestWithParam<TaggedCase> {};
 
 // The stream is exactly clip A's bytes, whatever tags surround it.
 TEST_P(TagsAroundTheStream, AreSkippedByTheirSizes) {
-  const SpanCase& c = GetParam();
+  const TaggedCase& c = GetParam();
   const Bytes clip = fixtureBytes("cbr_44k_stereo_a.mp3");
   const auto stream = find(asBytes(c.front + clip + c.back));
   ASSERT_TRUE(stream);
@@ -146,16 +138,16 @@ TEST_P(TagsAroundTheStream, AreSkippedByTheirSizes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tags, TagsAroundTheStream,
-    ::testing::Values(SpanCase{"Id3v22Cover", id3v2Tag(2, true, false), ""},
-                      SpanCase{"Id3v23Cover", id3v2Tag(3, true, false), ""},
-                      SpanCase{"Id3v24", id3v2Tag(4, false, false), ""},
-                      SpanCase{"Id3v24CoverFooter", id3v2Tag(4, true, true), ""},
-                      SpanCase{"TwoTags", id3v2Tag(2, false, false) + id3v2Tag(4, false, true), ""},
-                      SpanCase{"ApeWithHeader", "", apeTag(true)},
-                      SpanCase{"ApeWithoutHeader", "", apeTag(false)},
-                      SpanCase{"ApeThenId3v1", "", apeTag(true) + id3v1Tag()},
-                      SpanCase{"Id3v1", "", id3v1Tag()},
-                      SpanCase{"EveryTag", id3v2Tag(3, true, false), apeTag(false) + id3v1Tag()}),
+    ::testing::Values(TaggedCase{"Id3v22Cover", id3v2Tag(2, true, false), ""},
+                      TaggedCase{"Id3v23Cover", id3v2Tag(3, true, false), ""},
+                      TaggedCase{"Id3v24", id3v2Tag(4, false, false), ""},
+                      TaggedCase{"Id3v24CoverFooter", id3v2Tag(4, true, true), ""},
+                      TaggedCase{"TwoTags", id3v2Tag(2, false, false) + id3v2Tag(4, false, true), ""},
+                      TaggedCase{"ApeWithHeader", "", apeTag(true)},
+                      TaggedCase{"ApeWithoutHeader", "", apeTag(false)},
+                      TaggedCase{"ApeThenId3v1", "", apeTag(true) + id3v1Tag()},
+                      TaggedCase{"Id3v1", "", id3v1Tag()},
+                      TaggedCase{"EveryTag", id3v2Tag(3, true, false), apeTag(false) + id3v1Tag()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An APE footer that claims more bytes than lie before it is no tag.

@@ -270,14 +270,6 @@ TEST(AudioPlayer, NoThreadOutlivesRemoval) {
 // Tagged as taggers and encoders leave clips: the tags never reach the
 // decoder (their pictures and items hold clip B's frames, which would be
 // heard), and what the device gets is libmpg123's decode of clip A alone.
-struct TaggedCase {
-  const char* name;
-  Bytes front;
-  Bytes back;
-};
-
-void PrintTo(const TaggedCase& c, std::ostream* out) { *out << c.name; }
-
 class TaggedClip : public ::testing::TestWithParam<TaggedCase> {};
 
 TEST_P(TaggedClip, PlaysTheAudioBetweenTheTagsWhole) {
