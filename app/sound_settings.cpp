@@ -125,7 +125,10 @@ std::string withSoundSettings(std::string_view text, const SoundSettings& settin
   return out;
 }
 
-std::string soundSettingsPath() { return appDataFolder() + "/settings.ini"; }
+std::string soundSettingsPath() {
+  const std::string folder = appDataFolder();
+  return folder.empty() ? std::string() : folder + "/settings.ini";
+}
 
 SoundSettings loadSoundSettings(const std::string& path) {
   ByteSet bytes = readWholeFile(path);
@@ -133,6 +136,7 @@ SoundSettings loadSoundSettings(const std::string& path) {
 }
 
 bool saveSoundSettings(const std::string& path, const SoundSettings& settings) {
+  if (path.empty()) return false;  // no home folder: nothing is kept
   ByteSet old;
   // Other sections are kept, so a file that cannot be read is left alone.
   if (!tryReadWholeFile(path, &old)) return false;

@@ -29,14 +29,16 @@ SoundSettings parseSoundSettings(std::string_view text);
 // line is kept as it is, the section stays where it stood (or is appended).
 std::string withSoundSettings(std::string_view text, const SoundSettings& settings);
 
-// $XDG_CONFIG_HOME/ravelko/settings.ini (see appDataFolder()).
+// $XDG_CONFIG_HOME/ravelko/settings.ini (see appDataFolder()); empty when
+// there is no home folder, and then no settings are kept.
 std::string soundSettingsPath();
 
-// The settings in the file at path; defaults when it is missing or unreadable.
+// The settings in the file at path; defaults when it is missing or unreadable
+// (or path is empty).
 SoundSettings loadSoundSettings(const std::string& path);
 
 // Writes settings into the file at path, atomically, making its folder when
-// needed. False, having changed nothing, when that fails.
+// needed. False, having changed nothing, when that fails or path is empty.
 bool saveSoundSettings(const std::string& path, const SoundSettings& settings);
 
 }  // namespace ravelko

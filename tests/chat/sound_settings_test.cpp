@@ -85,6 +85,13 @@ TEST_F(SoundSettingsFile, MissingFileGivesDefaultsAndSaveMakesTheFolder) {
   EXPECT_EQ(loadSoundSettings(path_), settings);
 }
 
+// Without a home folder the path is empty: the defaults, and nothing written
+// anywhere (an empty path once meant "/settings.ini").
+TEST(SoundSettingsWithoutAHome, DefaultsAndNothingIsWritten) {
+  EXPECT_EQ(loadSoundSettings(""), kDefaults);
+  EXPECT_FALSE(saveSoundSettings("", with(true, "", "", 50)));
+}
+
 TEST_F(SoundSettingsFile, SaverEndsWithTheLatestSettings) {
   {
     SettingsSaver saver(path_);
