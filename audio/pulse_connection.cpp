@@ -205,12 +205,7 @@ void PulseConnection::onHousekeeping(pa_mainloop_api*, pa_time_event*, const tim
 }
 
 std::vector<StreamFormat> PulseConnection::wanted() const {
-  const SoundRoute route = routing_->get();
-  std::vector<StreamFormat> formats{{route.outputSink, pool_.lastRate(), pool_.lastChannels()}};
-  if (!route.mixSink.empty() && route.mixSink != route.outputSink) {
-    formats.push_back({route.mixSink, pool_.lastRate(), pool_.lastChannels(), true});
-  }
-  return formats;
+  return formatsFor(routing_->get(), pool_.lastRate(), pool_.lastChannels());
 }
 
 }  // namespace ravelko

@@ -110,10 +110,11 @@ class ClipStreams final : public StreamUser {
   // Drops a stream that died (the mix sink went away); the clip goes on
   // on the others. False when none is left.
   bool keepLiving(PulseStreamPool& pool) {
-    for (const auto& stream : streams) {
-      if (stream->gone()) pool.giveBack(stream);
-    }
-    std::erase_if(streams, [](const auto& stream) { return stream->gone(); });
+    std::erase_if(streams, [&](const auto& stream) {
+      if (!stream->gone()) return false;
+      pool.giveBack(stream);
+      return true;
+    });
     return !streams.empty();
   }
 
@@ -218,11 +219,7 @@ bool PulseOutput::open(int rate, int channels) {
   // Mono clips are widened to stereo, so the stream kept for the effect
   // clips serves most songs too.
   const auto streamChannels = static_cast<std::uint8_t>(channels == 1 ? 2 : channels);
-  std::vector<StreamFormat> formats{
-      {route.outputSink, static_cast<std::uint32_t>(rate), streamChannels}};
-  if (!route.mixSink.empty() && route.mixSink != route.outputSink) {
-    formats.push_back({route.mixSink, static_cast<std::uint32_t>(rate), streamChannels, true});
-  }
+  const auto formats = formatsFor(route, static_cast<std::uint32_t>(rate), streamChannels);
   const SteadyTime deadline = playedAt_ + kStartLimit;
 
   pa_threaded_mainloop_lock(loop_);

@@ -231,4 +231,13 @@ void PulseStreamPool::forget(const std::shared_ptr<PooledStream>& stream) {
   sweep();
 }
 
+std::vector<StreamFormat> formatsFor(const SoundRoute& route, std::uint32_t rate,
+                                     std::uint8_t channels) {
+  std::vector<StreamFormat> formats{{route.outputSink, rate, channels}};
+  if (!route.mixSink.empty() && route.mixSink != route.outputSink) {
+    formats.push_back({route.mixSink, rate, channels, /*pinned=*/true});
+  }
+  return formats;
+}
+
 }  // namespace ravelko

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_route.h"
+
 struct pa_context;
 struct pa_stream;
 struct pa_threaded_mainloop;
@@ -29,6 +31,11 @@ struct StreamFormat {
   bool pinned = false;
   bool operator==(const StreamFormat&) const = default;
 };
+
+// The streams a clip of that format needs on route: one to the output sink
+// and, when the route has a mix sink of its own, one pinned there.
+std::vector<StreamFormat> formatsFor(const SoundRoute& route, std::uint32_t rate,
+                                     std::uint8_t channels);
 
 // What a clip is told about the stream it holds.
 class StreamUser {
