@@ -1,5 +1,7 @@
 #include "audio/pulse_session.h"
 
+#include "audio/pulse_operation.h"
+
 namespace ravelko {
 namespace {
 
@@ -83,9 +85,7 @@ void PulseSession::onState(pa_context* context, void* self) {
       auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
                                                       PA_SUBSCRIPTION_MASK_SOURCE |
                                                       PA_SUBSCRIPTION_MASK_SERVER);
-      if (pa_operation* op = pa_context_subscribe(context, mask, nullptr, nullptr)) {
-        pa_operation_unref(op);
-      }
+      dropOperation(pa_context_subscribe(context, mask, nullptr, nullptr));
       for (Part* part : session->parts_) part->connected(context);
       break;
     }

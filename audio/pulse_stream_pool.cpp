@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "audio/pulse_operation.h"
+
 namespace ravelko {
 namespace {
 
@@ -14,10 +16,6 @@ constexpr pa_usec_t kTargetLatency = 20 * PA_USEC_PER_MSEC;
 // quarter), with 11 ms left to answer in. At 10 ms the server grows the
 // buffer past 20 ms.
 constexpr pa_usec_t kRequestSize = 9 * PA_USEC_PER_MSEC;
-
-void dropOperation(pa_operation* op) {
-  if (op != nullptr) pa_operation_unref(op);
-}
 
 }  // namespace
 

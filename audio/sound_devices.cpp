@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/chat_modules.h"
+#include "audio/pulse_operation.h"
 
 namespace ravelko {
 namespace {
@@ -15,11 +16,6 @@ bool listed(const std::vector<SoundDevice>& devices, const std::string& name) {
 SoundDevice deviceOf(const char* name, const char* description) {
   std::string shown = description != nullptr && *description != '\0' ? description : name;
   return {name, shown};
-}
-
-template <class Operation>
-void release(Operation* op) {
-  if (op != nullptr) pa_operation_unref(op);
 }
 
 }  // namespace
@@ -75,9 +71,9 @@ void SoundDevices::list(pa_context* context) {
   gathering_.known = true;
   stale_ = false;
   awaited_ = 3;
-  release(pa_context_get_server_info(context, &SoundDevices::onServer, this));
-  release(pa_context_get_sink_info_list(context, &SoundDevices::onSink, this));
-  release(pa_context_get_source_info_list(context, &SoundDevices::onSource, this));
+  dropOperation(pa_context_get_server_info(context, &SoundDevices::onServer, this));
+  dropOperation(pa_context_get_sink_info_list(context, &SoundDevices::onSink, this));
+  dropOperation(pa_context_get_source_info_list(context, &SoundDevices::onSource, this));
 }
 
 void SoundDevices::onServer(pa_context*, const pa_server_info* info, void* self) {
