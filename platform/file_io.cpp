@@ -84,14 +84,19 @@ std::string replacementTarget(const std::string& path) {
   return {};
 }
 
-ReplaceResult replaceFile(const std::string& path, const ByteSet& bytes) {
-  // Renaming over a symbolic link would replace the link itself and cut the
-  // user's link (say, a config folder kept elsewhere); replace its target.
-  const std::string target = replacementTarget(path);
-  if (target.empty()) {
-    report(path, "its symbolic links lead nowhere; not updated");
-    return ReplaceResult::failed;
-  }
+namespace {
+
+// Renaming over a symbolic link would replace the link itself and cut the
+// user's link (say, a config folder kept elsewhere): a replacement goes to
+// the link's target. Empty, having said why, when there is none.
+std::string targetToReplace(const std::string& path) {
+  std::string target = replacementTarget(path);
+  if (target.empty()) report(path, "its symbolic links lead nowhere; not updated");
+  return target;
+}
+
+// replaceFile on the path that targetToReplace gave.
+ReplaceResult replaceTarget(const std::string& target, const ByteSet& bytes) {
   // An existing file keeps its mode (a playlist made private stays private);
   // a new one gets the usual mode of a user's file rather than mkstemp's 0600.
   struct stat st {};
@@ -136,6 +141,13 @@ ReplaceResult replaceFile(const std::string& path, const ByteSet& bytes) {
   return ReplaceResult::replaced;
 }
 
+}  // namespace
+
+ReplaceResult replaceFile(const std::string& path, const ByteSet& bytes) {
+  const std::string target = targetToReplace(path);
+  return target.empty() ? ReplaceResult::failed : replaceTarget(target, bytes);
+}
+
 FileStamp stampOf(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return {};
@@ -147,11 +159,8 @@ FileStamp stampOf(const std::string& path) {
 ReplaceResult updateFile(const std::string& path,
                          const std::function<std::optional<ByteSet>(const ByteSet&)>& change,
                          std::chrono::milliseconds lockWait, UpdateStamps* stamps) {
-  const std::string target = replacementTarget(path);
-  if (target.empty()) {
-    report(path, "its symbolic links lead nowhere; not updated");
-    return ReplaceResult::failed;
-  }
+  const std::string target = targetToReplace(path);
+  if (target.empty()) return ReplaceResult::failed;
   auto [outcome, lock] = FileLock::acquire(target, lockWait);
   if (outcome == FileLock::Outcome::busy) {
     report(target, "is being changed by another process for too long; not updated");
@@ -166,7 +175,7 @@ ReplaceResult updateFile(const std::string& path,
     return ReplaceResult::unreadable;
   }
   std::optional<ByteSet> updated = change(old);
-  ReplaceResult result = updated ? replaceFile(target, *updated) : ReplaceResult::unchanged;
+  ReplaceResult result = updated ? replaceTarget(target, *updated) : ReplaceResult::unchanged;
   if (stamps != nullptr &&
       (result == ReplaceResult::replaced || result == ReplaceResult::unchanged)) {
     *stamps = {before, stampOf(target)};
