@@ -15,11 +15,18 @@ AudioPlayer::~AudioPlayer() { removeCurrent(); }
 
 void AudioPlayer::play(const Text& path) {
   // The sounding clip falls silent before anything is known about path.
-  removeCurrent();
+  // Its worker winds down while the new clip's worker starts, and is joined
+  // before play returns: waiting for it first would cost every click the
+  // old worker's wake-up and the GUI thread's own, a few hundred
+  // microseconds.
+  PlayerPtr previous = std::move(current_);
+  if (previous) SilencePlayer(*previous);
   reaper_.freeEnded();
-  if (path.empty()) return;
-  current_ = CreatePlayer(fileListOf(path), 1, makeOutput_, openClip_);
-  if (current_) NewPlay(*current_);
+  if (!path.empty()) {
+    current_ = CreatePlayer(fileListOf(path), 1, makeOutput_, openClip_);
+    if (current_) NewPlay(*current_);
+  }
+  if (previous) reaper_.remove(std::move(previous));
 }
 
 void AudioPlayer::pause() {

@@ -340,6 +340,8 @@ void NewPlay(Player& player, int, int, int) { player.newPlay(); }
 
 void SetPauseState(Player& player, bool paused) { player.setPauseState(paused); }
 
+void SilencePlayer(Player& player) { player.silence(); }
+
 void PlayerDeleter::operator()(Player* player) const { delete player; }
 
 void RemovePlayer(PlayerPtr player) { player.reset(); }

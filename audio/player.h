@@ -42,6 +42,12 @@ void NewPlay(Player& player, int reserved1 = 0, int reserved2 = 0, int reserved3
 // is handed to it. false: Paused becomes Playing. Otherwise nothing happens.
 void SetPauseState(Player& player, bool paused);
 
+// Silences the player at once: its output is reset, so it makes no sound,
+// every wait of its worker ends and every later call on the output fails.
+// The worker winds down by itself; the player must still be removed, which
+// then only waits for that.
+void SilencePlayer(Player& player);
+
 // Silences the player at once, joins all of its threads and frees it. The
 // player's output is never touched again. Bounded even when the device or
 // the sound server has stalled, because every output wait ends on reset;

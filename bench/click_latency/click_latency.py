@@ -23,6 +23,7 @@ import harness  # noqa: E402
 CELL = (8 + 8 + 32, 176 + 40 + 16)  # the centre of cell (1, 1) in the client area
 CLIP = "欢呼掌声.mp3"  # the clip of cell (1, 1)
 SPACING = 0.6  # seconds between clicks: most clicks cut the clip before
+JOIN_WINDOW_NS = 20_000_000  # how long after its clip sounds a click's join is looked for
 
 
 class XTest:
@@ -127,17 +128,15 @@ def click_latencies(program, shim, clicks):
             latencies.append((audible - released) / 1e6)
         if opened is not None:
             to_open.append((opened - released) / 1e6)
-        joined = join_time(evts, released, opened)
-        if joined is not None:
-            joins.append(joined / 1e6)
+        if audible is not None:
+            joins.append(join_time(evts, released, audible + JOIN_WINDOW_NS) / 1e6)
     return latencies, to_open, joins
 
 
 def join_time(evts, since, until):
-    """How long the click spent joining the previous clip's worker (the
-    joins between since and the clip's open), in ns."""
-    if until is None:
-        return None
+    """How long the GUI thread spent joining the previous clip's worker (the
+    joins between since and until), in ns. The join follows the new clip's
+    start, so it is looked for until a little after the clip sounds."""
     total, begun = 0, None
     for kind, at, _, _ in evts:
         if at < since or at > until:
@@ -201,7 +200,7 @@ def main():
     print("click_to_sound_max_ms %.3f" % max(latencies))
     print("click_to_clip_open_median_ms %.3f" % statistics.median(to_open))
     if joins:
-        print("of_which_joining_the_previous_worker_median_ms %.3f" % statistics.median(joins))
+        print("gui_joining_the_previous_worker_median_ms %.3f" % statistics.median(joins))
     print("first_click_to_sound_median_ms %.3f (of %d starts)" % (statistics.median(first),
                                                                   len(first)))
     for name, values in (("paplay", paplay), ("mpg123_o_pulse", mpg123)):
