@@ -145,11 +145,18 @@ TEST(AudioPlayer, FilesWithoutAnMpegStreamNeverOpenTheDevice) {
 // blocked in write) until B arrives.
 TEST(AudioPlayer, BCutsOffAAndStartsFromItsFirstFrame) {
   CaptureFactory outputs({.capacityFrames = 2 * 1152});
-  AudioPlayer player(outputs.factory());
+  // A falls silent before anything of B exists; its worker may wind down
+  // while B's starts.
+  bool aSilentBeforeB = false;
+  AudioPlayer player([&, make = outputs.factory()] {
+    if (outputs.made() == 1) aSilentBeforeB = outputs.log(0)->count(Kind::kReset) == 1;
+    return make();
+  });
   player.play(fixture("cbr_44k_stereo_a.mp3"));
   ASSERT_TRUE(outputs.log(0)->waitFor(Kind::kWrite));
 
   player.play(fixture("cbr_44k_stereo_b.mp3"));
+  EXPECT_TRUE(aSilentBeforeB);
   const auto a = outputs.log(0)->events();
   // A was reset and closed before play returned, and after that nothing more.
   ASSERT_GE(a.size(), 2u);
