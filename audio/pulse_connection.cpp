@@ -162,24 +162,7 @@ void PulseConnection::onPingAnswered() {
   if (pingsInFlight_.empty()) return;
   answeredAsOf_ = pingsInFlight_.front();
   pingsInFlight_.pop_front();
-  // Taken out first: a waiter told may ask for more.
-  std::vector<std::shared_ptr<AnswerWaiter>> answered;
-  std::erase_if(answerWaiters_, [&](const auto& entry) {
-    if (!answeredSince(entry.first)) return entry.second.expired();
-    if (auto waiter = entry.second.lock()) answered.push_back(std::move(waiter));
-    return true;
-  });
-  for (const auto& waiter : answered) waiter->onAnswered();
   pa_threaded_mainloop_signal(loop_, 0);
-}
-
-void PulseConnection::whenAnswered(SteadyTime since, std::weak_ptr<AnswerWaiter> waiter) {
-  if (answeredSince(since)) {
-    if (auto now = waiter.lock()) now->onAnswered();
-    return;
-  }
-  std::erase_if(answerWaiters_, [](const auto& entry) { return entry.second.expired(); });
-  answerWaiters_.emplace_back(since, std::move(waiter));
 }
 
 pa_time_event* PulseConnection::wakeAt(SteadyTime when) {

@@ -29,7 +29,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <utility>
 #include <vector>
 
 #include "audio/pulse_stream_pool.h"
@@ -44,16 +43,6 @@ struct pa_mainloop_api;
 namespace ravelko {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
-
-// Told on the event thread, under the loop lock, when the server has
-// answered a question asked at or after the moment it waits for.
-class AnswerWaiter {
- public:
-  virtual void onAnswered() = 0;
-
- protected:
-  ~AnswerWaiter() = default;
-};
 
 class PulseConnection {
  public:
@@ -87,10 +76,6 @@ class PulseConnection {
   // proves the server was running after `since`.
   void ping(SteadyTime since);
   bool answeredSince(SteadyTime since) const { return since <= answeredAsOf_; }
-  // Tells waiter once answeredSince(since) holds, unless it is gone by then:
-  // at once when it holds already, else from the answer's callback, so that
-  // what waits for it does not also wait for a thread to wake.
-  void whenAnswered(SteadyTime since, std::weak_ptr<AnswerWaiter> waiter);
   // A timer that signals the loop at `when`; free it with freeTimer.
   pa_time_event* wakeAt(SteadyTime when);
   void freeTimer(pa_time_event* timer);
@@ -124,7 +109,6 @@ class PulseConnection {
   pa_context* context_ = nullptr;
   SteadyTime connectStarted_{};
   std::deque<SteadyTime> pingsInFlight_;
-  std::vector<std::pair<SteadyTime, std::weak_ptr<AnswerWaiter>>> answerWaiters_;
   SteadyTime lastPingSent_{};
   SteadyTime answeredAsOf_{};
   PulseStreamPool pool_;

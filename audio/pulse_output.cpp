@@ -33,7 +33,7 @@ constexpr auto kAhead = std::chrono::milliseconds(120);
 // audio decoded ahead. Shared between the output and the tasks it posts,
 // so that a task may outlive the output. All but the atomics: under the
 // loop lock.
-class ClipStreams final : public StreamUser, public AnswerWaiter {
+class ClipStreams final : public StreamUser {
  public:
   explicit ClipStreams(pa_threaded_mainloop* loop) : loop_(loop) {}
 
@@ -41,7 +41,6 @@ class ClipStreams final : public StreamUser, public AnswerWaiter {
   std::vector<std::uint8_t> staged;  // decoded ahead, not yet handed over
   std::size_t aheadBytes = 0;        // how much staged may hold
   bool started = false;              // uncorked: the clip sounds
-  bool startsOnAnswer = false;       // the connection starts it on the answer
   bool finishing = false;            // every sample is decoded (drain)
   bool wroteAny = false;
   std::vector<pa_operation*> drains;
@@ -122,13 +121,6 @@ class ClipStreams final : public StreamUser, public AnswerWaiter {
   void onWritable() override {
     pump();
     if (staged.size() < aheadBytes / 2) wake();
-  }
-  // The server has answered since play(): audio already queued starts
-  // sounding now, not once the worker has woken to start it.
-  void onAnswered() override {
-    if (reset || !wroteAny || streams.empty()) return;
-    start();
-    pump();
   }
   // The buffer running dry after the last sample was handed over is the
   // clip's end, not a gap (the drain request may not be sent yet).
@@ -276,11 +268,6 @@ bool PulseOutput::startBy(SteadyTime deadline) {
     // Starting only once the server has answered since play() means that a
     // server stalled before the clip never gets the uncork in time to sound
     // late: the audio queued meanwhile stays corked and is flushed.
-    clip_->pump();
-    if (!clip_->startsOnAnswer) {
-      clip_->startsOnAnswer = true;
-      connection_->whenAnswered(playedAt_, clip_);
-    }
     const bool alive = waitFor(deadline, [&] {
       clip_->pump();  // corked: the server holds it until the start
       return connection_->answeredSince(playedAt_) && !clip_->streams.empty();
