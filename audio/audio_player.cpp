@@ -21,11 +21,12 @@ void AudioPlayer::play(const Text& path) {
   // microseconds.
   PlayerPtr previous = std::move(current_);
   if (previous) SilencePlayer(*previous);
-  reaper_.freeEnded();
   if (!path.empty()) {
     current_ = CreatePlayer(fileListOf(path), 1, makeOutput_, openClip_);
     if (current_) NewPlay(*current_);
   }
+  // Freeing players stuck earlier is no part of the new clip's start.
+  reaper_.freeEnded();
   if (previous) reaper_.remove(std::move(previous));
 }
 
