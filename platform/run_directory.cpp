@@ -9,7 +9,7 @@
 namespace ravelko {
 namespace {
 
-std::string executableFolder() {
+std::string readExecutableFolder() {
   std::string buffer(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
   if (n <= 0) return {};
@@ -18,12 +18,23 @@ std::string executableFolder() {
   return slash == std::string::npos ? std::string() : buffer.substr(0, slash);
 }
 
+// Read once, when the process sets itself up (enterRunDirectory is its
+// first step), and kept: a click joins it to its clip's name on the way to
+// the sound, and asking the kernel again costs tens of microseconds there.
+const std::string& executableFolder() {
+  static const std::string folder = readExecutableFolder();
+  return folder;
+}
+
 }  // namespace
 
-Text runDirectory() { return textFromUtf8(executableFolder()); }
+Text runDirectory() {
+  static const Text folder = textFromUtf8(executableFolder());
+  return folder;
+}
 
 std::string runDirectoryPath() {
-  std::string folder = executableFolder();
+  const std::string& folder = executableFolder();
   return folder.empty() ? std::string("/") : folder;
 }
 

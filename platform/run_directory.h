@@ -6,7 +6,8 @@
 namespace ravelko {
 
 // The executable's folder as Text, with no trailing separator; empty for a
-// program that lies in "/". Read afresh from /proc/self/exe on every call.
+// program that lies in "/". Found once, at the process's set-up, from
+// /proc/self/exe.
 Text runDirectory();
 
 // The same folder as a UTF-8 path for the file system ("/" for the root).
