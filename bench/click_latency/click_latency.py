@@ -56,10 +56,18 @@ class XTest:
         return released
 
 
+def new_log():
+    """A name for a shim log, in memory where the machine has a tmpfs: the
+    shim writes through a shared mapping, and a page of it on a disk file
+    system can cost milliseconds to dirty."""
+    folder = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    return tempfile.mktemp(suffix=".log", dir=folder)
+
+
 def events(log):
     out = []
-    with open(log) as f:
-        for line in f:
+    with open(log, errors="replace") as f:
+        for line in f.read().rstrip("\0").splitlines():
             parts = line.split()
             if parts and parts[0] in "wcojJ":
                 out.append((parts[0], int(parts[1]), parts[2] if len(parts) > 2 else "",
@@ -106,7 +114,7 @@ def screen_point(running):
 def click_latencies(program, shim, clicks):
     """Latencies (ms) of clicks after the first, and click-to-open times."""
     xtest = XTest()
-    log = tempfile.mktemp(suffix=".log")
+    log = new_log()
     running = start_program(program, shim, log, os.environ)
     point = screen_point(running)
     xtest.click(*point)  # the first click, measured separately
@@ -153,7 +161,7 @@ def first_clicks(program, shim, starts):
     xtest = XTest()
     latencies = []
     for _ in range(starts):
-        log = tempfile.mktemp(suffix=".log")
+        log = new_log()
         running = start_program(program, shim, log, os.environ)
         released = xtest.click(*screen_point(running))
         time.sleep(1.0)
@@ -168,7 +176,7 @@ def first_clicks(program, shim, starts):
 def peer_latencies(command, shim, runs):
     latencies = []
     for _ in range(runs):
-        log = tempfile.mktemp(suffix=".log")
+        log = new_log()
         env = dict(os.environ, LD_PRELOAD=shim, RAVELKO_SHIM_LOG=log)
         started = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
         subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

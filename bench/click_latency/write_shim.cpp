@@ -6,13 +6,22 @@
 //   c <ns> <stream> <1 corked, 0 uncorked>
 //   o <ns>
 // click_latency.py reads them against the times of its clicks.
+//
+// The lines go into the file through a shared mapping made when the shim is
+// loaded: a note is a memory copy, with no system call on the path being
+// timed (a page fault once per 4 KiB of notes), and the kernel keeps what
+// was written even when the process is killed. The file is that mapping's
+// size; its tail is zero bytes.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <pulse/stream.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -21,13 +30,32 @@
 
 namespace {
 
-int logFd() {
-  static const int fd = [] {
+constexpr std::size_t kLogBytes = 16 << 20;
+
+class Log {
+ public:
+  Log() {
     const char* path = std::getenv("RAVELKO_SHIM_LOG");
-    return path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
-  }();
-  return fd;
-}
+    if (!path) return;
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (ftruncate(fd, kLogBytes) == 0) {
+      void* map = mmap(nullptr, kLogBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (map != MAP_FAILED) base_ = static_cast<char*>(map);
+    }
+    ::close(fd);
+  }
+
+  void append(const char* line, std::size_t size) {
+    if (!base_) return;
+    const std::size_t at = used_.fetch_add(size);
+    if (at + size <= kLogBytes) std::memcpy(base_ + at, line, size);
+  }
+
+ private:
+  char* base_ = nullptr;
+  std::atomic<std::size_t> used_{0};
+};
 
 long long nowNs() {
   timespec now{};
@@ -35,15 +63,16 @@ long long nowNs() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// Made before main; a note made before it exists is dropped.
+Log notes;
+
 void note(const char* format, ...) {
-  if (logFd() < 0) return;
   char line[128];
   va_list args;
   va_start(args, format);
   const int size = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  if (size > 0) [[maybe_unused]]
-    const ssize_t written = ::write(logFd(), line, size);
+  if (size > 0) notes.append(line, std::min(static_cast<std::size_t>(size), sizeof line - 1));
 }
 
 bool audible(const void* data, size_t bytes) {
