@@ -45,14 +45,26 @@ constexpr std::size_t kMaxPath = 10239;  // pathOf's look-up buffer less its zer
   std::abort();
 }
 
+void removeFolder();
+
+// The file lives in a folder of its own, removed when the run ends unless it
+// ends in a crash, whose last file may then be looked at. Never destroyed,
+// so the removal at exit can still name it.
 const std::string& iniPath() {
-  static const std::string path = [] {
+  static const std::string* const path = [] {
     std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     folder += "/ravelko-fuzz-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr) fail("no temporary folder");
-    return folder + "/music.ini";
+    std::atexit(removeFolder);
+    return new std::string(folder + "/music.ini");
   }();
-  return path;
+  return *path;
+}
+
+void removeFolder() {
+  const std::string& path = iniPath();
+  std::remove(path.c_str());
+  rmdir(path.substr(0, path.rfind('/')).c_str());
 }
 
 std::optional<std::string> fileNow() {
