@@ -6,10 +6,18 @@
 
 namespace ravelko {
 
+namespace {
+
+// A clip's worker, and the last clip's winding down beside it: the first
+// two clicks find theirs parked too.
+constexpr std::size_t kParkedWorkers = 2;
+
+}  // namespace
+
 AudioPlayer::AudioPlayer() : AudioPlayer(pulseOutputs()) {}
 
 AudioPlayer::AudioPlayer(OutputFactory makeOutput, ClipOpener openClip)
-    : makeOutput_(std::move(makeOutput)), openClip_(std::move(openClip)) {}
+    : makeOutput_(std::move(makeOutput)), openClip_(std::move(openClip)), workers_(kParkedWorkers) {}
 
 AudioPlayer::~AudioPlayer() { removeCurrent(); }
 
@@ -22,7 +30,7 @@ void AudioPlayer::play(const Text& path) {
   PlayerPtr previous = std::move(current_);
   if (previous) SilencePlayer(*previous);
   if (!path.empty()) {
-    current_ = CreatePlayer(fileListOf(path), 1, makeOutput_, openClip_);
+    current_ = CreatePlayer(fileListOf(path), 1, workers_, makeOutput_, openClip_);
     if (current_) NewPlay(*current_);
   }
   // Freeing players stuck earlier is no part of the new clip's start.

@@ -7,6 +7,7 @@
 #include "audio/clip_player.h"
 #include "audio/player.h"
 #include "audio/player_reaper.h"
+#include "audio/worker_threads.h"
 
 namespace ravelko {
 
@@ -41,6 +42,9 @@ class AudioPlayer final : public ClipPlayer {
  private:
   OutputFactory makeOutput_;
   ClipOpener openClip_;
+  // The clips' worker threads, kept parked between clips. Declared before
+  // the players so that it outlives them: it joins its threads last.
+  WorkerThreads workers_;
   // Keeps removed players whose workers are stuck; at exit, after the
   // destructor's body has handed it the current player, it makes the last call.
   PlayerReaper reaper_;

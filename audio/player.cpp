@@ -1,10 +1,11 @@
 // Threading and locking protocol of a player.
 //
-//  1. A player has at most one worker thread at a time, started by NewPlay on
-//     the GUI thread and joined either by the next NewPlay (once the clip
-//     has ended) or by whoever removes the player. Nothing else joins or
-//     detaches it; only AbandonPlayer, at the end of the process, leaves a
-//     stuck one to the process's end.
+//  1. A player has at most one worker job at a time, handed by NewPlay on
+//     the GUI thread to one of the slot's kept threads (WorkerThreads) and
+//     joined either by the next NewPlay (once the clip has ended) or by
+//     whoever removes the player: after the join none of the player's code
+//     runs on that thread. Nothing else joins it; only AbandonPlayer, at the
+//     end of the process, leaves a stuck one to the process's end.
 //  2. Everything that touches the file system runs on the worker: opening
 //     the file, reading it, closing it. The GUI thread never waits on a
 //     file or a FIFO, and on a hung mount no longer than kStuckAfter (step
@@ -42,8 +43,6 @@
 #include <cstdint>
 #include <mutex>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,10 +54,11 @@ namespace ravelko {
 
 class Player final : private FileCallWatch {
  public:
-  Player(std::vector<Text> files, int repeatCount, std::unique_ptr<AudioOutput> output,
-         ClipOpener openClip)
+  Player(std::vector<Text> files, int repeatCount, WorkerThreads& threads,
+         std::unique_ptr<AudioOutput> output, ClipOpener openClip)
       : files_(std::move(files)),
         repeatCount_(repeatCount),
+        threads_(threads),
         openClip_(std::move(openClip)),
         output_(std::move(output)) {}
   Player(const Player&) = delete;
@@ -91,6 +91,7 @@ class Player final : private FileCallWatch {
 
   const std::vector<Text> files_;
   const int repeatCount_;
+  WorkerThreads& threads_;
   const ClipOpener openClip_;
   // Owned by whichever thread may start the clip: the GUI thread while no
   // worker runs, the worker while it does.
@@ -106,7 +107,7 @@ class Player final : private FileCallWatch {
   std::chrono::steady_clock::time_point fileCallSince_;  // guarded by mutex_
   bool ended_ = true;                          // guarded by mutex_
   std::atomic<bool> stop_{false};
-  std::thread worker_;
+  WorkerJob worker_;  // the GUI thread's only
 };
 
 namespace {
@@ -147,12 +148,15 @@ void Player::newPlay() {
   }
   // A clip that has ended: its worker set Stopped as nearly its last act.
   if (worker_.joinable()) worker_.join();
-  std::lock_guard lock(mutex_);
-  state_ = PlayerState::kPlaying;
-  ended_ = false;
-  try {
-    worker_ = std::thread(&Player::run, this);
-  } catch (const std::system_error&) {
+  {
+    std::lock_guard lock(mutex_);
+    state_ = PlayerState::kPlaying;
+    ended_ = false;
+  }
+  // Handed over outside the lock: the worker's first steps take it.
+  worker_ = threads_.run([this] { run(); });
+  if (!worker_.joinable()) {
+    std::lock_guard lock(mutex_);
     state_ = PlayerState::kStopped;
     ended_ = true;
   }
@@ -321,8 +325,8 @@ Text fileListOf(const Text& path) {
   return list;
 }
 
-PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, OutputFactory makeOutput,
-                       ClipOpener openClip) {
+PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
+                       OutputFactory makeOutput, ClipOpener openClip) {
   std::vector<Text> files;
   for (std::size_t at = 0; at < fileList.size() && fileList[at] != '\0';) {
     const std::size_t zero = fileList.find('\0', at);
@@ -333,7 +337,7 @@ PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, OutputFactory make
   if (files.empty() || repeatCount < 0 || !makeOutput || !openClip) return nullptr;
   auto output = makeOutput();
   if (!output) return nullptr;
-  return PlayerPtr(new Player(std::move(files), repeatCount, std::move(output), std::move(openClip)));
+  return PlayerPtr(new Player(std::move(files), repeatCount, threads, std::move(output), std::move(openClip)));
 }
 
 void NewPlay(Player& player, int, int, int) { player.newPlay(); }

@@ -1,11 +1,12 @@
 // The playback engine under the process's one player slot: a player plays a
-// list of files a number of passes, each clip on a worker thread of its own.
+// list of files a number of passes, on a worker thread it is handed.
 #pragma once
 
 #include <memory>
 
 #include "audio/audio_output.h"
 #include "audio/clip_file.h"
+#include "audio/worker_threads.h"
 #include "platform/text.h"
 
 namespace ravelko {
@@ -24,11 +25,12 @@ using PlayerPtr = std::unique_ptr<Player, PlayerDeleter>;
 Text fileListOf(const Text& path);
 
 // A Stopped player for the paths in fileList, played repeatCount passes
-// (0: endlessly), sounding through outputs made by makeOutput, its files
-// opened by openClip (by default ClipFile::open). Nothing when the list
-// holds no path.
-PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, OutputFactory makeOutput,
-                       ClipOpener openClip = clipFileOpener());
+// (0: endlessly) on a thread of threads, sounding through outputs made by
+// makeOutput, its files opened by openClip (by default ClipFile::open).
+// Nothing when the list holds no path. REQUIRES: threads outlives the
+// player (or the player is abandoned).
+PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
+                       OutputFactory makeOutput, ClipOpener openClip = clipFileOpener());
 
 // Makes the player Playing and starts its current entry from its first frame
 // on a worker thread, which opens the file: the calling thread never waits
@@ -48,7 +50,7 @@ void SetPauseState(Player& player, bool paused);
 // then only waits for that.
 void SilencePlayer(Player& player);
 
-// Silences the player at once, joins all of its threads and frees it. The
+// Silences the player at once, joins its worker and frees it. The
 // player's output is never touched again. Bounded even when the device or
 // the sound server has stalled, because every output wait ends on reset;
 // not when the file system hangs, which RemovePlayerUnlessStuck allows for.
@@ -68,7 +70,7 @@ bool workerEnded(const Player& player);
 
 // For the end of the process only: gives up a silenced player whose worker
 // is still inside a file-system call. The player is never freed (and its
-// thread neither joined nor detached), so the worker cannot touch freed
+// worker never joined), so the worker cannot touch freed
 // memory if its call returns, and the process ends without waiting for the
 // kernel.
 void AbandonPlayer(PlayerPtr player);

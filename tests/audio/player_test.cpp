@@ -253,7 +253,10 @@ TEST(AudioPlayer, EmptyPathSilencesTheClipAndEmptiesTheSlot) {
   EXPECT_EQ(outputs.made(), 1u);
 }
 
-TEST(AudioPlayer, NoThreadOutlivesRemoval) {
+// The slot keeps two worker threads parked, for a clip and the last one
+// winding down beside it: cutting clip after clip needs no more, and none
+// outlives the slot.
+TEST(AudioPlayer, ClipsReuseTheKeptThreadsAndNoneOutlivesThePlayer) {
   // ThreadSanitizer's runtime starts a helper thread with the process's
   // first thread; let that happen before counting.
   std::thread([] {}).join();
@@ -261,17 +264,19 @@ TEST(AudioPlayer, NoThreadOutlivesRemoval) {
   CaptureFactory outputs({.capacityFrames = 1152});
   {
     AudioPlayer player(outputs.factory());
-    player.play(fixture("cbr_44k_stereo_a.mp3"));
-    ASSERT_TRUE(outputs.log(0)->waitFor(Kind::kWrite));
-    EXPECT_GT(threadCount(), before);
-    player.play(fixture("cbr_44k_stereo_b.mp3"));
-    ASSERT_TRUE(outputs.log(1)->waitFor(Kind::kWrite));
+    EXPECT_EQ(threadCount(), before + 2);
+    for (std::size_t clip = 0; clip < 20; ++clip) {
+      player.play(fixture(clip % 2 ? "cbr_44k_stereo_b.mp3" : "cbr_44k_stereo_a.mp3"));
+      if (clip % 4 == 0) {
+        ASSERT_TRUE(outputs.log(clip)->waitFor(Kind::kWrite));
+      }
+    }
     player.removeCurrent();
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCount(), before + 2);
     player.play(fixture("cbr_44k_stereo_a.mp3"));
   }  // the destructor removes the clip, as at exit
   EXPECT_EQ(threadCount(), before);
-  EXPECT_EQ(outputs.log(2)->count(Kind::kReset), 1u);
+  EXPECT_EQ(outputs.log(20)->count(Kind::kReset), 1u);
 }
 
 // Tagged as taggers and encoders leave clips: the tags never reach the
@@ -550,7 +555,8 @@ TEST(Player, PlaysEveryEntryOfTheListForEachPass) {
   CaptureFactory outputs;
   const Text list = fixture("cbr_22k_mono.mp3") + '\0' + fixture("no such clip.mp3") + '\0' +
                     fixture("cbr_44k_stereo_b.mp3") + '\0' + '\0';
-  PlayerPtr player = CreatePlayer(list, 2, outputs.factory());
+  WorkerThreads threads(1);
+  PlayerPtr player = CreatePlayer(list, 2, threads, outputs.factory());
   ASSERT_NE(player, nullptr);
   NewPlay(*player);
   for (int i = 0; i < 1000 && stateOf(*player) != PlayerState::kStopped; ++i) {
@@ -568,8 +574,9 @@ TEST(Player, PlaysEveryEntryOfTheListForEachPass) {
 
 TEST(Player, EmptyListMakesNoPlayer) {
   CaptureFactory outputs;
-  EXPECT_EQ(CreatePlayer(Text(2, '\0'), 1, outputs.factory()), nullptr);
-  EXPECT_EQ(CreatePlayer("unterminated", 1, outputs.factory()), nullptr);
+  WorkerThreads threads(1);
+  EXPECT_EQ(CreatePlayer(Text(2, '\0'), 1, threads, outputs.factory()), nullptr);
+  EXPECT_EQ(CreatePlayer("unterminated", 1, threads, outputs.factory()), nullptr);
 }
 
 }  // namespace
