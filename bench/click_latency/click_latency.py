@@ -23,7 +23,6 @@ import harness  # noqa: E402
 CELL = (8 + 8 + 32, 176 + 40 + 16)  # the centre of cell (1, 1) in the client area
 CLIP = "欢呼掌声.mp3"  # the clip of cell (1, 1)
 SPACING = 0.6  # seconds between clicks: most clicks cut the clip before
-JOIN_WINDOW_NS = 20_000_000  # how long after its clip sounds a click's join is looked for
 
 
 class XTest:
@@ -129,32 +128,14 @@ def click_latencies(program, shim, clicks):
     running.close()
     evts = events(log)
     os.unlink(log)
-    latencies, to_open, joins = [], [], []
+    latencies, to_open = [], []
     for released in times:
         audible, opened = first_audible(evts, released)
         if audible is not None:
             latencies.append((audible - released) / 1e6)
         if opened is not None:
             to_open.append((opened - released) / 1e6)
-        if audible is not None:
-            joins.append(join_time(evts, released, audible + JOIN_WINDOW_NS) / 1e6)
-    return latencies, to_open, joins
-
-
-def join_time(evts, since, until):
-    """How long the GUI thread spent joining the previous clip's worker (the
-    joins between since and until), in ns. The join follows the new clip's
-    start, so it is looked for until a little after the clip sounds."""
-    total, begun = 0, None
-    for kind, at, _, _ in evts:
-        if at < since or at > until:
-            continue
-        if kind == "j":
-            begun = at
-        elif kind == "J" and begun is not None:
-            total += at - begun
-            begun = None
-    return total
+    return latencies, to_open
 
 
 def first_clicks(program, shim, starts):
@@ -196,7 +177,7 @@ def main():
     wav = tempfile.mktemp(suffix=".wav")
     subprocess.run(["mpg123", "-q", "-w", wav, clip], check=True)
 
-    latencies, to_open, joins = click_latencies(program, shim, clicks)
+    latencies, to_open = click_latencies(program, shim, clicks)
     first = first_clicks(program, shim, starts)
     paplay = peer_latencies(["paplay", wav], shim, 11)
     mpg123 = peer_latencies(["mpg123", "-q", "-o", "pulse", clip], shim, 11)
@@ -207,8 +188,6 @@ def main():
     print("click_to_sound_median_ms %.3f" % ours)
     print("click_to_sound_max_ms %.3f" % max(latencies))
     print("click_to_clip_open_median_ms %.3f" % statistics.median(to_open))
-    if joins:
-        print("gui_joining_the_previous_worker_median_ms %.3f" % statistics.median(joins))
     print("first_click_to_sound_median_ms %.3f (of %d starts)" % (statistics.median(first),
                                                                   len(first)))
     for name, values in (("paplay", paplay), ("mpg123_o_pulse", mpg123)):

@@ -14,7 +14,6 @@
 // size; its tail is zero bytes.
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/mman.h>
 #include <pulse/stream.h>
 #include <time.h>
@@ -117,13 +116,4 @@ extern "C" int open(const char* path, int flags, ...) {
   const std::size_t length = std::strlen(path);
   if (length > 4 && std::strcmp(path + length - 4, ".mp3") == 0) note("o %lld\n", nowNs());
   return real(path, flags, mode);
-}
-
-// The player's removal of the previous clip ends in a join of its worker.
-extern "C" int pthread_join(pthread_t thread, void** result) {
-  static const auto real = next<decltype(&pthread_join)>("pthread_join");
-  note("j %lld\n", nowNs());
-  const int status = real(thread, result);
-  note("J %lld\n", nowNs());
-  return status;
 }
