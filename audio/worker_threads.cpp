@@ -16,6 +16,8 @@
 //  5. quit ends the thread once it is parked; the owner then joins it.
 #include "audio/worker_threads.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -49,6 +51,7 @@ namespace {
 using worker_detail::Worker;
 
 void workerLoop(const std::shared_ptr<Worker>& worker) {
+  pthread_setname_np(pthread_self(), "clip-worker");  // for ps, top and debuggers
   std::unique_lock lock(worker->mutex);
   for (;;) {
     worker->changed.wait(lock, [&] { return worker->quit || worker->handed != worker->returned; });
