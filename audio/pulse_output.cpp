@@ -392,7 +392,11 @@ void PulseOutput::reset() {
 }
 
 void PulseOutput::close() {
-  if (loop_ == nullptr) return;
+  // A reset clip's streams go back through the task reset posted, or
+  // sooner through the worker's own give-up; taking the loop lock here as
+  // well would only make the cut clip's worker contend with the next
+  // clip's start.
+  if (loop_ == nullptr || clip_->reset) return;
   pa_threaded_mainloop_lock(loop_);
   clip_->release(connection_->pool());
   pa_threaded_mainloop_unlock(loop_);
