@@ -51,6 +51,7 @@ class ClipStreams final : public StreamUser {
   std::atomic<long> bufferMicros{0};
   std::atomic<int> underruns{0};
   std::atomic<SteadyTime> firstQueued{};
+  std::atomic<SteadyTime> lastUnderrun{};
 
   // Hands the server as much of staged as every stream has room for.
   // True when something went.
@@ -125,7 +126,9 @@ class ClipStreams final : public StreamUser {
   // The buffer running dry after the last sample was handed over is the
   // clip's end, not a gap (the drain request may not be sent yet).
   void onUnderflow() override {
-    if (!finishing || !staged.empty()) ++underruns;
+    if (finishing && staged.empty()) return;
+    ++underruns;
+    lastUnderrun = std::chrono::steady_clock::now();
   }
 
   static void onDrained(pa_stream*, int success, void* self) {
@@ -163,7 +166,8 @@ class PulseOutput final : public AudioOutput {
   void close() override;
 
   PulseOutputFigures figures() const {
-    return {clip_->bufferMicros.load(), clip_->underruns.load(), clip_->firstQueued.load()};
+    return {clip_->bufferMicros.load(), clip_->underruns.load(), clip_->firstQueued.load(),
+            clip_->lastUnderrun.load()};
   }
 
  private:

@@ -47,6 +47,9 @@ struct PulseOutputFigures {
   int underruns = 0;      // times the server ran out of audio
   // The first sample handed over on a running stream (or its uncork).
   std::chrono::steady_clock::time_point firstQueued{};
+  // When the server last reported running out (told apart from the
+  // machine being stopped by the benchmarks).
+  std::chrono::steady_clock::time_point lastUnderrun{};
 };
 PulseOutputFigures figuresOf(const AudioOutput& pulseOutput);
 

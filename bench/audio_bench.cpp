@@ -26,6 +26,7 @@
 #include "audio/mpeg_decoder.h"
 #include "audio/mpeg_stream.h"
 #include "audio/pulse_output.h"
+#include "bench/machine_stalls.h"
 #include "bench/median.h"
 
 namespace ravelko {
@@ -33,6 +34,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+
+// A real-time thread kept off its CPU this long means the machine stopped.
+constexpr std::chrono::microseconds kMachineStall = 4ms;
+// How long before the server's report a stall can have caused it: the
+// buffer (20 ms) runs dry, then the report travels through the server.
+constexpr auto kBufferRunsDry = 40ms;
 
 double microsSince(Clock::time_point start, Clock::time_point end) {
   return std::chrono::duration<double, std::micro>(end - start).count();
@@ -45,6 +52,7 @@ struct Timeline {
   Clock::time_point resetDone{};   // the device has been told to stop
   long bufferMicros = 0;
   int underruns = 0;
+  Clock::time_point lastUnderrun{};
 };
 
 class TimedOutput final : public AudioOutput {
@@ -71,7 +79,9 @@ class TimedOutput final : public AudioOutput {
   void close() override {
     {
       std::lock_guard lock(timeline_->mutex);
-      timeline_->underruns += figuresOf(*inner_).underruns;
+      const PulseOutputFigures figures = figuresOf(*inner_);
+      timeline_->underruns += figures.underruns;
+      timeline_->lastUnderrun = figures.lastUnderrun;
     }
     inner_->close();
   }
@@ -222,7 +232,11 @@ int main(int argc, char** argv) {
   player.removeCurrent();
 
   // Underruns with two CPU-bound processes on the machine: whole plays of
-  // the short clip, each to its end.
+  // the short clip, each to its end. On a virtual machine, busy CPUs get
+  // their host to stop them now and then; a stall that long leaves any
+  // 20 ms buffer dry, so each underrun is told apart by whether the
+  // machine stalled while the buffer ran out.
+  auto stallWatch = std::make_unique<MachineStallWatch>(kMachineStall);
   std::vector<pid_t> hogs;
   for (int i = 0; i < 2; ++i) {
     const pid_t pid = fork();
@@ -243,9 +257,24 @@ int main(int argc, char** argv) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  const std::vector<MachineStallWatch::Stall> stalls = stallWatch->stalls();
   int loadedUnderruns = 0;
+  int playsWithUnderruns = 0;
+  int playsWithUnderrunsInStalls = 0;
   for (std::size_t i = loadedFrom; i < outputs.timelines.size(); ++i) {
-    loadedUnderruns += outputs.timelines[i]->underruns;
+    const Timeline& timeline = *outputs.timelines[i];
+    if (timeline.underruns == 0) continue;
+    loadedUnderruns += timeline.underruns;
+    ++playsWithUnderruns;
+    playsWithUnderrunsInStalls += stallWatch->stalledBetween(
+        timeline.lastUnderrun - kBufferRunsDry, timeline.lastUnderrun);
+  }
+  const bool stallsMeasured = stallWatch->measuring();
+  stallWatch.reset();
+  double longestStallMs = 0;
+  for (const auto& stall : stalls) {
+    longestStallMs = std::max(
+        longestStallMs, std::chrono::duration<double, std::milli>(stall.to - stall.from).count());
   }
 
   // Resources after many plays in a row, each cutting the one before,
@@ -273,6 +302,15 @@ int main(int argc, char** argv) {
   std::printf("cpu_share_while_sounding_pct %.2f\n", 100 * cpuShare);
   std::printf("underruns_in_%d_plays_beside_two_busy_processes %d\n", kLoadedPlays,
               loadedUnderruns);
+  if (stallsMeasured) {
+    std::printf("  plays_with_underruns %d of_which_while_the_machine_stalled %d\n",
+                playsWithUnderruns, playsWithUnderrunsInStalls);
+    std::printf("  machine_stalls_over_%lld_ms %zu longest_ms %.1f\n",
+                static_cast<long long>(kMachineStall.count() / 1000), stalls.size(),
+                longestStallMs);
+  } else {
+    std::printf("  machine_stalls not_measured (no real-time priority)\n");
+  }
   std::printf("plays %d\n", plays);
   std::printf("rss_kib_before %ld after %ld growth %ld\n", rssBefore, rssAfter,
               rssAfter - rssBefore);
