@@ -258,6 +258,8 @@ int main(int argc, char** argv) {
     waitpid(pid, nullptr, 0);
   }
   const std::vector<MachineStallWatch::Stall> stalls = stallWatch->stalls();
+  const bool stallsMeasured = stallWatch->measuring();
+  stallWatch.reset();
   int loadedUnderruns = 0;
   int playsWithUnderruns = 0;
   int playsWithUnderrunsInStalls = 0;
@@ -266,11 +268,9 @@ int main(int argc, char** argv) {
     if (timeline.underruns == 0) continue;
     loadedUnderruns += timeline.underruns;
     ++playsWithUnderruns;
-    playsWithUnderrunsInStalls += stallWatch->stalledBetween(
-        timeline.lastUnderrun - kBufferRunsDry, timeline.lastUnderrun);
+    playsWithUnderrunsInStalls +=
+        stalledBetween(stalls, timeline.lastUnderrun - kBufferRunsDry, timeline.lastUnderrun);
   }
-  const bool stallsMeasured = stallWatch->measuring();
-  stallWatch.reset();
   double longestStallMs = 0;
   for (const auto& stall : stalls) {
     longestStallMs = std::max(

@@ -27,8 +27,7 @@ bool runAlone(int cpu) {
 
 }  // namespace
 
-MachineStallWatch::MachineStallWatch(std::chrono::microseconds threshold)
-    : threshold_(threshold) {
+MachineStallWatch::MachineStallWatch(std::chrono::microseconds threshold) : threshold_(threshold) {
   const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
   for (unsigned cpu = 0; cpu < cpus; ++cpu) {
     watchers_.emplace_back([this, cpu] { watch(static_cast<int>(cpu)); });
@@ -62,10 +61,12 @@ std::vector<MachineStallWatch::Stall> MachineStallWatch::stalls() const {
   return stalls_;
 }
 
-bool MachineStallWatch::stalledBetween(Clock::time_point from, Clock::time_point to) const {
-  std::lock_guard lock(mutex_);
-  return std::any_of(stalls_.begin(), stalls_.end(),
-                     [&](const Stall& stall) { return stall.from <= to && stall.to >= from; });
+bool stalledBetween(const std::vector<MachineStallWatch::Stall>& stalls,
+                    MachineStallWatch::Clock::time_point from,
+                    MachineStallWatch::Clock::time_point to) {
+  return std::any_of(stalls.begin(), stalls.end(), [&](const MachineStallWatch::Stall& stall) {
+    return stall.from <= to && stall.to >= from;
+  });
 }
 
 }  // namespace ravelko

@@ -35,8 +35,6 @@ class MachineStallWatch {
   // mean nothing otherwise.
   bool measuring() const { return measuring_; }
   std::vector<Stall> stalls() const;
-  // Whether a stall overlaps [from, to].
-  bool stalledBetween(Clock::time_point from, Clock::time_point to) const;
 
  private:
   void watch(int cpu);
@@ -48,5 +46,10 @@ class MachineStallWatch {
   std::vector<Stall> stalls_;  // guarded by mutex_
   std::vector<std::thread> watchers_;
 };
+
+// Whether one of the stalls overlaps [from, to].
+bool stalledBetween(const std::vector<MachineStallWatch::Stall>& stalls,
+                    MachineStallWatch::Clock::time_point from,
+                    MachineStallWatch::Clock::time_point to);
 
 }  // namespace ravelko
