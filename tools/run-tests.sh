@@ -43,20 +43,24 @@ build_and_test() {  # folder, ctest label regex or "", targets or "", cmake opti
   # try does: the sound and window tests share two cores with a real sound
   # server and X server, whose scheduling a test cannot hold. Every failed
   # try stays in the log with its output, and the summary names the tests
-  # that needed a second one.
+  # that needed a second one with the reason of the first failure, so that a
+  # second try never hides a fault unseen.
   tools/test-session.sh -- ctest --test-dir "$dir" --output-on-failure --repeat until-pass:2 \
     "${selection[@]}" | tee "$dir/ctest-summary.log"
   ran=$((ran + $(grep -oP 'tests failed out of \K[0-9]+' "$dir/ctest-summary.log" | tail -n 1)))
-  retried+=($(grep -oP 'Test +#[0-9]+: \K\S+(?=.* \.+\*\*\*)' "$dir/ctest-summary.log" |
-    sed "s|^|$dir:|" || true))
+  tools/second-tries.py "$dir/ctest-summary.log" "$dir" >>"$second_tries"
 }
 
 ran=0
-retried=()
+second_tries=$(mktemp)
+trap 'rm -f "$second_tries"' EXIT
 summary() {
   echo "Total: $ran passed, 0 failed"
-  if [ ${#retried[@]} -gt 0 ]; then
-    echo "Passed on a second try: ${retried[*]}"
+  if [ -s "$second_tries" ]; then
+    echo "Passed on a second try (each with why its first try failed):"
+    sed 's/^/  /' "$second_tries"
+  else
+    echo "No test needed a second try."
   fi
 }
 

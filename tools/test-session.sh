@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Runs a command inside a private test session: an Xvfb X server with the
-# openbox window manager, and a PulseAudio daemon whose only sink is a null
-# sink ("ravelko_sink", recorded through "ravelko_sink.monitor"). Stops
-# exactly what it started, whatever the command's outcome.
+# openbox window manager, a session bus, and a PulseAudio daemon whose only
+# sink is a null sink ("ravelko_sink", recorded through
+# "ravelko_sink.monitor"). Stops exactly what it started, whatever the
+# command's outcome.
 #
 #   tools/test-session.sh [--screen WxH] [--pipewire] -- command args...
 #
 # --pipewire: the sound server is PipeWire with pipewire-pulse and WirePlumber
-# (and a session bus of their own) instead of PulseAudio, with the same null
-# sink, reached the same way.
+# instead of PulseAudio, with the same null sink, reached the same way.
 #
-# The command sees DISPLAY, PULSE_SERVER, RAVELKO_TEST_SINK,
-# RAVELKO_SOUND_SERVER (pulseaudio or pipewire) and RAVELKO_SESSION_DIR (a
-# scratch folder removed at the end).
+# The session is sealed from the machine it runs on: whatever display, sound
+# server, session bus and folders the caller's desktop has, the command and
+# the servers see only the session's own (HOME and every XDG folder are
+# scratch folders), so a test never reads or changes the user's.
+#
+# The command sees DISPLAY, PULSE_SERVER, DBUS_SESSION_BUS_ADDRESS,
+# RAVELKO_TEST_SINK, RAVELKO_SOUND_SERVER (pulseaudio or pipewire),
+# RAVELKO_PULSE_DAEMON (tools/pulse-daemon.sh, how a test starts a sound
+# server of its own) and RAVELKO_SESSION_DIR (a scratch folder removed at
+# the end).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 screen=1024x768
 server=pulseaudio
@@ -48,6 +56,29 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Nothing of the caller's desktop reaches the session.
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY XAUTHORITY SESSION_MANAGER \
+  PULSE_SERVER PULSE_SINK PULSE_SOURCE PULSE_COOKIE PULSE_RUNTIME_PATH PULSE_STATE_PATH \
+  PULSE_CONFIG_PATH PIPEWIRE_REMOTE PIPEWIRE_RUNTIME_DIR XDG_SESSION_TYPE \
+  XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION XDG_DATA_DIRS XDG_CONFIG_DIRS
+export HOME="$session/home"
+export XDG_CONFIG_HOME="$session/config" XDG_DATA_HOME="$session/data"
+export XDG_STATE_HOME="$session/state" XDG_CACHE_HOME="$session/cache"
+export XDG_RUNTIME_DIR="$session/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export RAVELKO_SESSION_DIR=$session
+export RAVELKO_PULSE_DAEMON=$here/pulse-daemon.sh
+
+# The session's own bus, for the command and the servers that need one (an
+# X client with no bus address would otherwise start one through the X
+# server, or reach the desktop's).
+set -- $(dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --fork \
+  --print-address=1 --print-pid=1 | tr '\n' ' ') "$@"
+export DBUS_SESSION_BUS_ADDRESS=$1
+pids+=("$2")
+shift 2
+
 # X server: let Xvfb pick a free display number and tell us which.
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$session/xvfb.log" 2>&1 &
@@ -71,22 +102,11 @@ serve_sound_through() {
   export PULSE_SERVER="unix:$2"
   export RAVELKO_PULSE_PID=$1
   export RAVELKO_TEST_SINK=ravelko_sink
-  export RAVELKO_SESSION_DIR=$session
 }
 
 start_pulseaudio() {
-  export PULSE_RUNTIME_PATH="$session/pulse"
-  export PULSE_STATE_PATH="$session/pulse-state"
-  export PULSE_CONFIG_PATH="$session/pulse-config"
-  mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$PULSE_CONFIG_PATH"
-  cat >"$session/pulse.pa" <<PA
-load-module module-native-protocol-unix socket=$session/pulse/native auth-anonymous=1
-load-module module-null-sink sink_name=ravelko_sink rate=44100 channels=2
-set-default-sink ravelko_sink
-PA
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-    --system=false -F "$session/pulse.pa" >"$session/pulse.log" 2>&1 &
-  serve_sound_through $! "$session/pulse/native"
+  "$RAVELKO_PULSE_DAEMON" "$session/pulseaudio" ravelko_sink >"$session/pulse.log" 2>&1 &
+  serve_sound_through $! "$session/pulseaudio/pulse/native"
   for _ in $(seq 100); do
     pactl info >/dev/null 2>&1 && break
     sleep 0.05
@@ -95,7 +115,7 @@ PA
 }
 
 # PipeWire as a desktop runs it, but private: its own runtime, config and
-# state folders and session bus; no real-time threads (as root the rt module
+# state folders, on the session's bus; no real-time threads (as root the rt module
 # would put a thread of each daemon on SCHED_FIFO) and no device monitors, so
 # a machine's real sound cards are never touched.
 start_pipewire() {
@@ -116,15 +136,8 @@ v4l2_monitor.enabled = false
 libcamera_monitor.enabled = false
 default_access.properties["enable-flatpak-portal"] = false
 LUA
-  local daemon_env=(env -u PIPEWIRE_REMOTE -u PIPEWIRE_RUNTIME_DIR -u PULSE_SERVER
-    -u PULSE_RUNTIME_PATH XDG_RUNTIME_DIR="$pw/run" XDG_CONFIG_HOME="$pw/config"
+  local daemon_env=(env XDG_RUNTIME_DIR="$pw/run" XDG_CONFIG_HOME="$pw/config"
     XDG_STATE_HOME="$pw/state")
-  local bus
-  bus=$("${daemon_env[@]}" dbus-daemon --session --address="unix:path=$pw/run/bus" --fork \
-    --print-address=1 --print-pid=1 | tr '\n' ' ')
-  set -- $bus
-  pids+=("$2")
-  daemon_env+=(DBUS_SESSION_BUS_ADDRESS="$1")
   "${daemon_env[@]}" pipewire >"$session/pipewire.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 250); do [ -S "$pw/run/pipewire-0" ] && break; sleep 0.02; done
@@ -147,11 +160,6 @@ LUA
 
 export RAVELKO_SOUND_SERVER=$server
 "start_$server"
-
-# The program's own files go to scratch folders, never the user's.
-export XDG_CONFIG_HOME="$session/config"
-export HOME="$session/home"
-mkdir -p "$XDG_CONFIG_HOME" "$HOME"
 
 set +e
 "$@"

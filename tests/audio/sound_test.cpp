@@ -290,23 +290,16 @@ TEST_F(SoundServer, StalledServerBlocksNoCallAndSoundComesBack) {
   EXPECT_GT(bestMatch(again.heard(), stretchOf("cbr_44k_stereo_a.mp3", 0.2)).correlation, 0.95);
 }
 
-// A daemon of the test's own, started with the session's command line on a
+// A daemon of the test's own, started as the session's is (pulse-daemon.sh) on a
 // socket of its own, so the test may kill it and start it again while the
 // session's daemon stays up for the other tests. Clients made meanwhile
 // talk to it.
 class OwnServer {
  public:
   OwnServer()
-      : session_(std::getenv("RAVELKO_SESSION_DIR")),
-        runtime_(session_ + "/own-pulse"),
+      : folder_(std::string(std::getenv("RAVELKO_SESSION_DIR")) + "/own-pulse"),
         sessionServer_(std::getenv("PULSE_SERVER")) {
-    mkdir(runtime_.c_str(), 0700);
-    std::ofstream config(session_ + "/own-pulse.pa");
-    config << "load-module module-native-protocol-unix socket=" << runtime_
-           << "/native auth-anonymous=1\n"
-           << "load-module module-null-sink sink_name=ravelko_sink rate=44100 channels=2\n"
-           << "set-default-sink ravelko_sink\n";
-    setenv("PULSE_SERVER", ("unix:" + runtime_ + "/native").c_str(), 1);
+    setenv("PULSE_SERVER", ("unix:" + folder_ + "/pulse/native").c_str(), 1);
   }
   OwnServer(const OwnServer&) = delete;
   OwnServer& operator=(const OwnServer&) = delete;
@@ -315,16 +308,14 @@ class OwnServer {
     setenv("PULSE_SERVER", sessionServer_.c_str(), 1);
   }
   bool start() {
-    daemon_ = std::make_unique<Child>(std::vector<std::string>{
-        "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-        "--use-pid-file=no", "--system=false", "-F", session_ + "/own-pulse.pa"});
+    daemon_ = std::make_unique<Child>(
+        std::vector<std::string>{std::getenv("RAVELKO_PULSE_DAEMON"), folder_, "ravelko_sink"});
     return waitForServer();
   }
   void kill() { daemon_->stop(SIGKILL); }
 
  private:
-  std::string session_;
-  std::string runtime_;
+  std::string folder_;
   std::string sessionServer_;
   std::unique_ptr<Child> daemon_;
 };

@@ -1,7 +1,7 @@
 """A PulseAudio daemon of a test's own, which the test may kill, stall and
 start again without touching the test session's daemon, and a recorder of
 its null sink. The daemon is started as tools/test-session.sh starts the
-session's, with a socket and runtime folder of its own."""
+session's (tools/pulse-daemon.sh), with a socket and folders of its own."""
 
 import array
 import os
@@ -35,27 +35,12 @@ class PrivateServer:
         """An environment whose clients talk to this daemon only."""
         return dict(base or os.environ, PULSE_SERVER=self.address)
 
-    def _daemon_env(self):
-        env = dict(os.environ,
-                   PULSE_RUNTIME_PATH=os.path.join(self.folder, "pulse"),
-                   PULSE_STATE_PATH=os.path.join(self.folder, "pulse-state"),
-                   PULSE_CONFIG_PATH=os.path.join(self.folder, "pulse-config"))
-        env.pop("PULSE_SERVER", None)
-        return env
-
     def start(self, timeout=10.0):
-        for sub in ("pulse", "pulse-state", "pulse-config"):
-            os.makedirs(os.path.join(self.folder, sub), exist_ok=True)
-        script = os.path.join(self.folder, "pulse.pa")
-        with open(script, "w") as f:
-            f.write("load-module module-native-protocol-unix socket=%s auth-anonymous=1\n"
-                    "load-module module-null-sink sink_name=%s rate=44100 channels=2\n"
-                    "set-default-sink %s\n" % (self.socket, SINK, SINK))
+        os.makedirs(self.folder, exist_ok=True)
         self.log = open(os.path.join(self.folder, "pulse.log"), "ab")
         self.process = subprocess.Popen(
-            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-             "--use-pid-file=no", "--system=false", *self.daemon_args, "-F", script],
-            env=self._daemon_env(), stdout=self.log, stderr=self.log)
+            [os.environ["RAVELKO_PULSE_DAEMON"], self.folder, SINK, *self.daemon_args],
+            stdout=self.log, stderr=self.log)
         if not harness.wait_for(self.answers, timeout):
             raise RuntimeError("the private sound server did not start")
 
