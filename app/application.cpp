@@ -22,7 +22,7 @@ void Application::start() {
   // The host's sound choices are in force before the first click.
   sound_ = std::make_unique<SoundController>(routing_, soundSettingsPath());
   sound_->start();
-  installSoundMenu(*window_, *sound_);
+  installWindowMenu(*window_, *sound_);
   window_->showCentred();
 }
 

@@ -50,9 +50,9 @@ void addVolumeChoices(QMenu* menu, SoundController& sound) {
   }
 }
 
-QMenu* soundMenu(QWidget* parent, SoundController& sound) {
-  auto* menu = new QMenu(parent);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+}  // namespace
+
+void addSoundItems(QMenu* menu, SoundController& sound) {
   const DeviceList& devices = sound.devices();
 
   addDeviceChoices(menu->addMenu(QStringLiteral("声音输出到")), devices.sinks,
@@ -70,12 +70,9 @@ QMenu* soundMenu(QWidget* parent, SoundController& sound) {
                    [&sound](const std::string& source) { sound.setMicrophone(source); });
 
   addVolumeChoices(menu->addMenu(QStringLiteral("音量")), sound);
-  return menu;
 }
 
-}  // namespace
-
-void installSoundMenu(MainWindow& window, SoundController& sound) {
+void installWindowMenu(MainWindow& window, SoundController& sound, WidgetItems widgetItems) {
   // The playlist keeps the right-click to itself, as a list box does.
   if (QWidget* playlist = window.control(textFromUtf8("列表框1"))) {
     playlist->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -84,8 +81,17 @@ void installSoundMenu(MainWindow& window, SoundController& sound) {
   // the window from wherever it was made.
   window.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&window, &QWidget::customContextMenuRequested, &window,
-                   [&window, &sound](const QPoint& at) {
-                     soundMenu(&window, sound)->popup(window.mapToGlobal(at));
+                   [&window, &sound, widgetItems = std::move(widgetItems)](const QPoint& at) {
+                     auto* menu = new QMenu(&window);
+                     menu->setAttribute(Qt::WA_DeleteOnClose);
+                     QWidget* under = window.childAt(at);
+                     const auto items = widgetItems && under ? widgetItems(under, menu)
+                                                             : WidgetMenu::kNone;
+                     if (items != WidgetMenu::kOwn) {
+                       if (items == WidgetMenu::kBeforeSound) menu->addSeparator();
+                       addSoundItems(menu, sound);
+                     }
+                     menu->popup(window.mapToGlobal(at));
                    });
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace ravelko {
 
@@ -27,9 +28,33 @@ void WrappingButton::paintEvent(QPaintEvent*) {
     area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                    style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
   }
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+  const bool lookDisabled = !isEnabled() || dimmed_;
+  painter.setPen(palette().color(lookDisabled ? QPalette::Disabled : QPalette::Active,
                                  QPalette::ButtonText));
-  painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text());
+  if (note_.isEmpty()) {
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text());
+    return;
+  }
+  // The note takes one line of a smaller type at the bottom; the caption
+  // stays centred in what is left above it.
+  QFont small = font();
+  small.setPixelSize(std::max(8, QFontInfo(font()).pixelSize() * 3 / 4));
+  const int noteHeight = QFontMetrics(small).height();
+  painter.drawText(area.adjusted(0, 0, 0, -noteHeight), Qt::AlignCenter | Qt::TextWordWrap, text());
+  painter.setFont(small);
+  painter.drawText(area, Qt::AlignHCenter | Qt::AlignBottom, note_);
+}
+
+void WrappingButton::setNote(const QString& note) {
+  if (note == note_) return;
+  note_ = note;
+  update();
+}
+
+void WrappingButton::setDimmed(bool dimmed) {
+  if (dimmed == dimmed_) return;
+  dimmed_ = dimmed;
+  update();
 }
 
 void WrappingButton::mouseReleaseEvent(QMouseEvent* event) {
