@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/about_dialog.h"
 #include "platform/encoding.h"
 
 namespace ravelko {
@@ -70,6 +71,10 @@ QMenu* soundMenu(QWidget* parent, SoundController& sound) {
                    [&sound](const std::string& source) { sound.setMicrophone(source); });
 
   addVolumeChoices(menu->addMenu(QStringLiteral("音量")), sound);
+
+  menu->addSeparator();
+  QObject::connect(menu->addAction(QStringLiteral("关于 Ravelko")), &QAction::triggered, parent,
+                   [parent] { showAboutDialog(parent); });
   return menu;
 }
 
