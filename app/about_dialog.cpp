@@ -29,7 +29,7 @@ QDialog* makeAboutDialog(QWidget* parent) {
   auto* dialog = new QDialog(parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("关于 Ravelko"));
-  dialog->resize(760, 520);
+  dialog->resize(960, 640);
 
   auto* program = new QLabel(programText(), dialog);
   program->setObjectName(QStringLiteral("aboutProgram"));
