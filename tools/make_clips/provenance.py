@@ -13,8 +13,6 @@ package records that file:
 - "dep5": the package's machine-readable debian/copyright
   (/usr/share/doc/<package>/copyright): the last Files paragraph whose pattern
   matches the file's path in the source tree, as the format says;
-- "readme": a README beside the file in the source tree, in the same
-  Copyright / License / Files blocks (GCompris's resources);
 - "statement": a debian/copyright in free text, for a package that has no
   per-file record: the sentences quoted in sources.py must be found in it.
 
@@ -28,7 +26,6 @@ import os
 import re
 from collections import namedtuple
 
-import qt_resources
 import sources
 
 Provenance = namedtuple("Provenance", "licence holder record")
@@ -85,7 +82,7 @@ def _licence_texts(paragraphs):
             if "License" in p and "Files" not in p}
 
 
-def _dep5(root, source):
+def debian_copyright(root, source):
     with open(_doc(root, source.package), encoding="utf-8") as f:
         paragraphs = _paragraphs(f.read())
     found = None
@@ -115,20 +112,6 @@ def _holder(copyright_field):
         if line:
             lines.append(line)
     return "; ".join(lines)
-
-
-def _readme(root, source):
-    bundle, member = source.path.split(sources.RCC_SUFFIX + "/", 1)
-    with open(os.path.join(root, source.package, bundle), "rb") as f:
-        files = dict(qt_resources.members(f.read()))
-    readme = "/" + os.path.join(os.path.dirname(member), "README")
-    text = files[readme].decode("utf-8")
-    for block in re.split(r"\n\s*\n", text):
-        fields = _paragraphs(block)[0]
-        if os.path.basename(member) in fields.get("Files", "").split():
-            return Provenance(spdx(fields["License"]), fields["Copyright"],
-                              "README beside %s in %s" % (os.path.basename(member), bundle.split("/")[-1]))
-    raise SystemExit("%s: not in %s" % (member, readme))
 
 
 def _statement(root, source):
@@ -169,7 +152,7 @@ def _wesnoth_csv(root, source):
     raise SystemExit("%s: not in %s" % (source.upstream, WESNOTH_CSV))
 
 
-_READERS = {"dep5": _dep5, "readme": _readme, "statement": _statement, "wesnoth-csv": _wesnoth_csv}
+_READERS = {"dep5": debian_copyright, "statement": _statement, "wesnoth-csv": _wesnoth_csv}
 
 
 def of(root, key):
