@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/about_dialog.h"
 #include "platform/encoding.h"
 
 namespace ravelko {
@@ -72,6 +73,26 @@ void addSoundItems(QMenu* menu, SoundController& sound) {
   addVolumeChoices(menu->addMenu(QStringLiteral("音量")), sound);
 }
 
+namespace {
+
+void openWindowMenu(MainWindow& window, SoundController& sound, const WidgetItems& widgetItems,
+                    const QPoint& at) {
+  auto* menu = new QMenu(&window);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QWidget* under = window.childAt(at);
+  const WidgetMenu items = widgetItems && under ? widgetItems(under, menu) : WidgetMenu::kNone;
+  if (items != WidgetMenu::kOwn) {
+    if (items == WidgetMenu::kBeforeSound) menu->addSeparator();
+    addSoundItems(menu, sound);
+    menu->addSeparator();
+    QObject::connect(menu->addAction(QStringLiteral("关于 Ravelko")), &QAction::triggered,
+                     &window, [&window] { showAboutDialog(&window); });
+  }
+  menu->popup(window.mapToGlobal(at));
+}
+
+}  // namespace
+
 void installWindowMenu(MainWindow& window, SoundController& sound, WidgetItems widgetItems) {
   // The playlist keeps the right-click to itself, as a list box does.
   if (QWidget* playlist = window.control(textFromUtf8("列表框1"))) {
@@ -82,16 +103,7 @@ void installWindowMenu(MainWindow& window, SoundController& sound, WidgetItems w
   window.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&window, &QWidget::customContextMenuRequested, &window,
                    [&window, &sound, widgetItems = std::move(widgetItems)](const QPoint& at) {
-                     auto* menu = new QMenu(&window);
-                     menu->setAttribute(Qt::WA_DeleteOnClose);
-                     QWidget* under = window.childAt(at);
-                     const auto items = widgetItems && under ? widgetItems(under, menu)
-                                                             : WidgetMenu::kNone;
-                     if (items != WidgetMenu::kOwn) {
-                       if (items == WidgetMenu::kBeforeSound) menu->addSeparator();
-                       addSoundItems(menu, sound);
-                     }
-                     menu->popup(window.mapToGlobal(at));
+                     openWindowMenu(window, sound, widgetItems, at);
                    });
 }
 

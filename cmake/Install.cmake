@@ -4,6 +4,9 @@
 #   <prefix>/lib/ravelko/ravelko                  the program
 #   <prefix>/lib/ravelko/SkinH_EL.dll             its skinning library
 #   <prefix>/lib/ravelko/*.mp3                    the 46 clips
+#   <prefix>/share/doc/ravelko/CREDITS.md         every clip's source, licence and author
+#   <prefix>/share/doc/ravelko/LICENSE            the program's licence (GPL-3.0-or-later)
+#   <prefix>/share/doc/ravelko/licences/*.txt     the full text of every licence the clips carry
 #   <prefix>/share/applications/ravelko.desktop
 #   <prefix>/share/icons/hicolor/<N>x<N>/apps/ravelko.png, scalable/apps/ravelko.svg
 #
@@ -22,6 +25,14 @@ install(TARGETS ravelko RUNTIME DESTINATION ${RAVELKO_INSTALL_PROGRAM_DIR})
 install(TARGETS skinh_el LIBRARY DESTINATION ${RAVELKO_INSTALL_PROGRAM_DIR})
 file(GLOB ravelko_install_clips CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/clips/*.mp3)
 install(FILES ${ravelko_install_clips} DESTINATION ${RAVELKO_INSTALL_PROGRAM_DIR})
+
+# The clips' credits and licence texts go with every copy (CC BY and CC BY-SA
+# require them), where the desktop keeps a package's documents.
+set(RAVELKO_INSTALL_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/ravelko")
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${RAVELKO_INSTALL_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/assets/clips/SOURCES.md DESTINATION ${RAVELKO_INSTALL_DOC_DIR}
+  RENAME CREDITS.md)
+install(FILES ${RAVELKO_LICENCE_TEXTS} DESTINATION ${RAVELKO_INSTALL_DOC_DIR}/licences)
 
 # The launcher finds the program relative to itself, so the whole prefix can
 # be moved or copied elsewhere and still start. A program folder (or a bin

@@ -67,5 +67,53 @@ class SourcesCheckTest(unittest.TestCase):
         self.assertIn("without a version", result.stdout)
 
 
+def retag(path, frame, text):
+    """Rewrites one UTF-16 text frame of the clip's ID3v2.3 tag."""
+    with open(path, "rb") as f:
+        data = f.read()
+    size = (data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9]
+    frames, pos = [], 10
+    while pos < 10 + size and data[pos] != 0:
+        n = int.from_bytes(data[pos + 4:pos + 8], "big")
+        fid, body = data[pos:pos + 4], data[pos + 10:pos + 10 + n]
+        if fid == frame.encode("ascii"):
+            body = b"\x01" + "\ufeff".encode("utf-16-le") + text.encode("utf-16-le") + b"\x00\x00"
+        frames.append(fid + len(body).to_bytes(4, "big") + b"\x00\x00" + body)
+        pos += 10 + n
+    tag = b"".join(frames)
+    ss = bytes([(len(tag) >> s) & 0x7F for s in (21, 14, 7, 0)])
+    with open(path, "wb") as f:
+        f.write(b"ID3\x03\x00\x00" + ss + tag + data[10 + size:])
+
+
+class CreditsCheckTest(unittest.TestCase):
+    """A clip's tag that does not name the table's authors and licences, or a
+    licence whose text is missing, fails the check."""
+
+    def copy_of_the_shipped_set(self):
+        folder = tempfile.mkdtemp(prefix="clips_test_")
+        self.addCleanup(shutil.rmtree, folder, True)
+        shutil.copytree(CLIPS, os.path.join(folder, "clips"))
+        shutil.copytree(os.path.join(ROOT, "assets", "licences"), os.path.join(folder, "licences"))
+        return folder
+
+    def test_faults_are_named(self):
+        cases = [
+            ("artist", lambda d: retag(os.path.join(d, "clips", "邪恶的笑.mp3"), "TPE1", "Ravelko"),
+             "FAIL 邪恶的笑: artist 'Ravelko'"),
+            ("licence tag", lambda d: retag(os.path.join(d, "clips", "邪恶的笑.mp3"), "TCOP", "GPL-2.0-or-later"),
+             "FAIL 邪恶的笑: licence tag"),
+            ("licence text", lambda d: os.unlink(os.path.join(d, "licences", "CC-BY-SA-4.0.txt")),
+             "FAIL no licence text CC-BY-SA-4.0.txt"),
+        ]
+        for what, spoil, message in cases:
+            with self.subTest(what=what):
+                folder = self.copy_of_the_shipped_set()
+                spoil(folder)
+                result = check(os.path.join(folder, "clips"))
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stdout)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -16,6 +16,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
+import staged_install  # noqa: E402
 from effect_board_test import cell_centre  # noqa: E402
 
 BUILD_DIR = os.environ.get("RAVELKO_BUILD_DIR", "")
@@ -36,26 +37,7 @@ def install():
     scratch = tempfile.mkdtemp(prefix="ravelko-install.")
     unittest.addModuleCleanup(remove_scratch)
     stage = os.path.join(scratch, "stage")
-    # The install writes its manifest into the build folder; a real install's
-    # manifest there (what an uninstall reads) must survive this test.
-    manifest = os.path.join(BUILD_DIR, "install_manifest.txt")
-    kept = None
-    if os.path.exists(manifest):
-        with open(manifest, "rb") as f:
-            kept = f.read()
-    try:
-        result = subprocess.run(
-            [CMAKE, "--install", BUILD_DIR, "--prefix", "/opt/ravelko"],
-            env={**os.environ, "DESTDIR": stage}, capture_output=True, text=True)
-    finally:
-        if kept is None:
-            if os.path.exists(manifest):
-                os.unlink(manifest)
-        else:
-            with open(manifest, "wb") as f:
-                f.write(kept)
-    if result.returncode != 0:
-        raise RuntimeError("cmake --install failed:\n" + result.stdout + result.stderr)
+    staged_install.stage(CMAKE, BUILD_DIR, stage, "/opt/ravelko")
     prefix = os.path.join(scratch, "moved", "prefix")
     shutil.copytree(os.path.join(stage, "opt", "ravelko"), prefix, symlinks=True)
     found = glob.glob(os.path.join(prefix, "**", "SkinH_EL.dll"), recursive=True)

@@ -5,12 +5,14 @@ The clips are the ones the program's cell table (effects/cell_table.cpp) plays;
 DIR (default assets/clips) must hold exactly those and nothing else.
 
 Audio, for every clip: it starts with an ID3v2.3 tag whose TIT2 is the file
-name without ".mp3"; the first audio frame is MPEG-1 layer III at 44.1 kHz;
+name without ".mp3", whose TPE1 and TCOP are the clip's "Copyright holder" and
+"Licence" cells in SOURCES.md; the first audio frame is MPEG-1 layer III at 44.1 kHz;
 mpg123 decodes it without error; decoded (gapless, as libmpg123 does) it starts
 on sound within 10 ms, lasts 0.2-4 s, does not clip (peak below -0.2 dBFS: the
 -1 dBFS ceiling plus what MP3 encoding overshoots) and its maximum momentary
 loudness (K-weighted, loudest 400 ms) is -16 LUFS, or up to 6.5 dB less where
 the limiter held a short impulsive clip down. The whole set is under 3 MB.
+The full text of every licence SOURCES.md names is in DIR/../licences.
 Needs mpg123.
 
 Sources (alone with --sources-only): SOURCES.md in DIR has one table row per
@@ -31,6 +33,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dsp  # noqa: E402
+import licence_texts  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CELL_TABLE = os.path.join(HERE, "..", "..", "effects", "cell_table.cpp")
@@ -61,20 +64,21 @@ def clip_names():
     return [name for _r, _c, name in clip_cells()]
 
 
-def id3_title(data):
+def id3_frames(data):
+    """({frame id: text} of the ID3v2.3 tag's UTF-16 text frames, bytes the tag takes)."""
     assert data[:5] == b"ID3\x03\x00", "no ID3v2.3 header"
     size = (data[6] << 21) | (data[7] << 14) | (data[8] << 7) | data[9]
     pos = 10
-    title = None
-    while pos < 10 + size:
-        fid = data[pos:pos + 4]
+    frames = {}
+    while pos < 10 + size and data[pos] != 0:
+        fid = data[pos:pos + 4].decode("ascii")
         n = struct.unpack(">I", data[pos + 4:pos + 8])[0]
         body = data[pos + 10:pos + 10 + n]
-        if fid == b"TIT2":
-            assert body[0] == 1
-            title = body[1:].decode("utf-16").rstrip("\x00")
+        if fid.startswith("T"):
+            assert body[0] == 1, "%s is not UTF-16" % fid
+            frames[fid] = body[1:].decode("utf-16").rstrip("\x00")
         pos += 10 + n
-    return title, 10 + size
+    return frames, 10 + size
 
 
 def max_momentary_lufs(x, sr):
@@ -84,12 +88,18 @@ def max_momentary_lufs(x, sr):
     return 10 * math.log10(best) - 0.691
 
 
-def check_audio(path, name, tmp):
-    """Returns the clip's length in bytes; raises AssertionError on a fault."""
+def check_audio(path, name, tmp, row=None):
+    """Returns the clip's length in bytes; raises AssertionError on a fault.
+    With its SOURCES.md row, the tag must name the row's authors and licences."""
     with open(path, "rb") as f:
         data = f.read()
-    title, off = id3_title(data)
-    assert title == name, "title %r" % title
+    frames, off = id3_frames(data)
+    assert frames.get("TIT2") == name, "title %r" % frames.get("TIT2")
+    if row is not None:
+        assert frames.get("TPE1") == row["Copyright holder"], "artist %r, not the table's %r" % (
+            frames.get("TPE1"), row["Copyright holder"])
+        assert frames.get("TCOP") == row["Licence"], "licence tag %r, not the table's %r" % (
+            frames.get("TCOP"), row["Licence"])
     h = struct.unpack(">I", data[off:off + 4])[0]
     assert (h >> 21) & 0x7FF == 0x7FF, "no frame sync after tag"
     assert (h >> 19) & 3 == 3, "not MPEG-1"
@@ -138,6 +148,17 @@ def check_source_row(rows, name):
         assert re.match(r"^[0-9][0-9A-Za-z.+~:-]*:$", version), "SOURCES.md: %s without a version" % package
 
 
+def check_licence_texts(rows, folder):
+    """Every licence the table names has its full text in folder; returns the failures."""
+    named = {lic for row in rows.values() for lic in row["Licence"].split("; ")}
+    try:
+        wanted = licence_texts.needed(named)
+    except SystemExit as e:
+        return [str(e)]
+    return ["no licence text %s in %s" % (f, folder) for f in wanted
+            if not os.path.isfile(os.path.join(folder, f))]
+
+
 def main():
     args = sys.argv[1:]
     sources_only = "--sources-only" in args
@@ -164,10 +185,15 @@ def main():
             if rows is not None:
                 check_source_row(rows, name)
             if not sources_only:
-                total += check_audio(os.path.join(d, name + ".mp3"), name, tmp)
+                row = rows.get(name + ".mp3") if rows is not None else None
+                total += check_audio(os.path.join(d, name + ".mp3"), name, tmp, row)
         except Exception as e:  # report and go on
             bad += 1
             print("FAIL %s: %s" % (name, e))
+    if not sources_only and rows is not None:
+        for fault in check_licence_texts(rows, os.path.join(d, "..", "licences")):
+            bad += 1
+            print("FAIL " + fault)
     if not sources_only and total >= MAX_SET_BYTES:
         bad += 1
         print("FAIL the set is %d bytes, not under %d" % (total, MAX_SET_BYTES))

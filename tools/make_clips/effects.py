@@ -266,6 +266,17 @@ def yawn():
                  piecewise([(0, 0.5), (1.0, 0.35), (d, 0.7)]), seed=140, oq=0.7, jitter=0.02)
 
 
+def crow_caws():
+    """Four hoarse caws ("kaaa"), falling at the end, as a carrion crow calls."""
+    out = zeros(2.2)
+    for i, (at, d, f0) in enumerate(((0.0, 0.34, 560), (0.5, 0.32, 540), (1.0, 0.36, 520), (1.6, 0.42, 480))):
+        caw = voice(d, piecewise([(0, f0 * 0.9), (0.06, f0), (d * 0.7, f0 * 0.95), (d, f0 * 0.75)]),
+                    lambda t: vowel("a", 1.45), piecewise([(0, 0.0), (0.015, 1.0), (d * 0.6, 0.9), (d, 0.0)]),
+                    lambda t: 0.35, seed=170 + i, rough=0.9, jitter=0.06, oq=0.3, bw=(160, 200, 260, 320))
+        mix(out, biquad(caw, "hp", 500, 0.7), at, 1.0 - 0.08 * i)
+    return out
+
+
 def burp():
     d = 0.85
     return voice(d, piecewise([(0, 70), (0.2, 90), (d, 60)]),

@@ -10,7 +10,7 @@
 # ${TMPDIR:-/tmp}) the first time; later runs reuse it. Run by hand, never by
 # the tests.
 # Needs: python3 (standard library only), apt-get, dpkg-deb, ffmpeg, sox,
-# espeak-ng (voices cmn, en-us), lame.
+# espeak-ng (voices cmn-latn-pinyin, en-us), lame.
 # The output is deterministic: the package versions are pinned, every random
 # source is seeded and sox runs with -R.
 # How each clip is made and its licence: assets/clips/SOURCES.md.

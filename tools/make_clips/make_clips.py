@@ -3,7 +3,9 @@
 
 Usage: make_clips.py OUTDIR SOURCES [NAME ...]
   SOURCES is the folder fetch_sources.py filled with the unpacked packages.
-  With names (file names without ".mp3"), only those clips are rebuilt.
+  With names (file names without ".mp3"), only those clips are rebuilt;
+  without, also OUTDIR/SOURCES.md and, beside OUTDIR, licences/ with the full
+  text of every licence the clips carry (licence_texts.py).
 
 Pipeline for every clip:
   1. a generator makes mono 44.1 kHz: recordings.py cuts and mixes recordings
@@ -18,7 +20,8 @@ Pipeline for every clip:
      -1 dBFS;
   5. lame: MPEG-1 layer III, 44.1 kHz, 96 kbit/s CBR, mono (its Info frame
      carries the encoder delay, so gapless decoders start on sound);
-  6. an ID3v2.3 tag with TIT2 (title, UTF-16) and TPE1 is prepended.
+  6. an ID3v2.3 tag is prepended: TIT2 (title), TPE1 (the authors) and TCOP
+     (the licences), UTF-16, as SOURCES.md's row for the clip names them.
 The package versions are pinned and everything is seeded, so the output is
 byte-identical from run to run.
 """
@@ -35,38 +38,41 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import dsp  # noqa: E402
 import effects as fx  # noqa: E402
+import licence_texts  # noqa: E402
 import recordings as rec  # noqa: E402
 import sources  # noqa: E402
 import sources_md  # noqa: E402
+import speech  # noqa: E402
 from dsp import SR  # noqa: E402
 
 TMP = tempfile.mkdtemp(prefix="make_clips_")
 atexit.register(shutil.rmtree, TMP, True)
 
 
-def speak(text, voice="cmn", speed=150, pitch=50, amp=150, extra=()):
-    """espeak-ng to a 44.1 kHz list of floats."""
-    a = os.path.join(TMP, "say.wav")
-    b = os.path.join(TMP, "say44.wav")
-    subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-a", str(amp),
-                    "-w", a, text], check=True)
-    subprocess.run(["sox", "-R", a, b, "gain", "-6", "rate", str(SR)] + list(extra), check=True)
-    x, sr = dsp.read_wav(b)
-    assert sr == SR
-    return x
+def speak(text, speed=150, pitch=50, amp=150, extra=()):
+    """Mandarin speech (speech.py) to a 44.1 kHz list of floats."""
+    return speech.speak(text, os.path.join(TMP, "say.wav"), speed, pitch, amp, extra)
+
+
+# The spoken phrases, each checked to be read as Mandarin (speech.py)
+NOTICE = "本软件音效由 Ravelko 制作"
+DECENT = "做人要厚道点"
+HOTLINE = "喂，精神病热线"
+SNEER = "切"
+SPOKEN = (DECENT, NOTICE, HOTLINE, SNEER)
 
 
 def copyright_notice():
-    return speak("本软件音效由 Ravelko 制作", speed=220)
+    return speak(NOTICE, speed=220)
 
 
 def be_decent():
-    return speak("做人要厚道点", speed=150, pitch=45)
+    return speak(DECENT, speed=150, pitch=45)
 
 
 def sneer_full():
     out = fx.sneer()
-    qie = speak("切", speed=90, pitch=25)
+    qie = speak(SNEER, speed=90, pitch=25)
     dsp.mix(out, dsp.scale(qie, 1.2), 1.0)
     return out
 
@@ -79,10 +85,21 @@ def whip():
     return out
 
 
+def crow():
+    """Synthesised caws (no crow recording with a known licence was found), then
+    the recorded wing beats of a bat, lowered, as the bird flies off."""
+    out = fx.crow_caws()
+    flap = rec.rec("bat_flap", sox="pitch -500")
+    end = len(out) / SR
+    dsp.mix(out, flap, end - 0.15, 0.6)
+    dsp.mix(out, flap, end + 0.3, 0.4)
+    return out
+
+
 def hotline_ring():
     # the phrase said into a telephone after a short ring of a recorded calling tone
     out = dsp.normalize(dsp.fade(rec.rec("phone_ring", 0.0, 0.6), 0.0, 0.03), 0.25)
-    v = speak("喂，精神病热线", speed=185, pitch=55)
+    v = speak(HOTLINE, speed=185, pitch=55)
     v = dsp.biquad(dsp.biquad(v, "hp", 300, 0.7), "lp", 3400, 0.7)
     dsp.mix(out, dsp.normalize(v, 0.9), 0.7, 1.0)
     return out
@@ -100,8 +117,8 @@ CLIPS = [
     ("亲嘴声(女)", "a woman's kisses", "synthesis: lip smacks + female formant voice", fx.kiss_female,
      "reverb 10", ()),
     ("乌鸦飞过", "crow cawing, then wing beats as it flies off",
-     "caws cut as recorded; wing beats lowered (sox pitch -500) and laid after them", rec.crow,
-     "reverb 30 50 60", ("crow", "bat_flap")),
+     "synthesis: four hoarse formant-voice caws; recorded wing beats lowered (sox pitch -500) and laid after "
+     "them", crow, "reverb 30 50 60", ("bat_flap",)),
     ("群众笑声", "crowd laughter", "seven recorded laughs (two of them pitch-shifted) staggered over 1.8 s "
      "on a bed of recorded party murmur", rec.crowd_laugh, "reverb 40 50 70",
      ("laugh_male2", "laugh_female", "laugh_male1", "dwarf_laugh", "laugh_male3", "party")),
@@ -120,7 +137,7 @@ CLIPS = [
      "one recorded hand clap at five pitches (sox pitch), sequenced for 5 clappers with their own tempo and timing",
      rec.light_applause, "reverb 30 50 60", ("hand_clap",)),
     ("精神病热线", "spoken: \"喂，精神病热线\" (hello, mental hotline) after a phone ring",
-     "0.6 s of the recorded calling tone, then espeak-ng cmn through a telephone band-pass", hotline_ring, "",
+     "0.6 s of the recorded calling tone, then espeak-ng cmn-latn-pinyin (Mandarin) through a telephone band-pass", hotline_ring, "",
      ("phone_ring",)),
     ("贱笑", "sly snickering laugh", "used whole", rec.cut("laugh_male3"), "", ("laugh_male3",)),
     ("给枪上膛", "gun being loaded: magazine and slide clicks", "synthesis: metallic clicks + slide noise",
@@ -128,7 +145,8 @@ CLIPS = [
     ("鬼叫声(男)", "male ghost wail", "two ghost wails lowered (sox pitch -400, -600) with reverb",
      lambda: rec.ghost(True), "reverb 80 50 100 0 20 tremolo 5 20", ("wail_long", "wail")),
     ("鼓声", "war drums", "first 3.6 s", rec.cut("war_drums", 0.0, 3.6), "", ("war_drums",)),
-    ("狗叫", "dog barking twice", "used whole", rec.cut("dog"), "", ("dog",)),
+    ("狗叫", "dog barking three times", "two recorded barks laid three times, 0.3-0.4 s apart, the last "
+     "lowered (sox pitch -80)", rec.barking, "", ("dog1", "dog2")),
     ("激烈掌声", "intense applause (large crowd)",
      "one recorded hand clap sequenced for 30 clappers at five pitches, over recorded crowd cheering",
      rec.intense_applause, "reverb 40 50 70", ("hand_clap", "cheer")),
@@ -147,13 +165,13 @@ CLIPS = [
      ("helicopter",)),
     ("尖叫声", "woman screaming", "used whole", rec.cut("scream_female"), "reverb 30", ("scream_female",)),
     ("搓碟", "DJ record scratch", "synthesis: voice/saw source read back and forth (own code)", fx.scratch, "", ()),
-    ("做人要厚道点", "spoken: \"做人要厚道点\" (be decent)", "espeak-ng cmn", be_decent, "", ()),
+    ("做人要厚道点", "spoken: \"做人要厚道点\" (be decent)", "espeak-ng cmn-latn-pinyin (Mandarin)", be_decent, "", ()),
     ("砸玻璃声音", "glass smashing", "synthesis: impact + noise crash + many shard rings", fx.glass_break,
      "reverb 20", ()),
     ("英文正数", "counting in English: one to ten",
      "the ten recorded numbers trimmed, sped up (sox tempo 1.35) and read in a row",
      rec.counting, "", tuple("count_" + n for n in sources.NUMBERS)),
-    ("鄙视声音", "scornful 'tsk tsk, hmph... 切'", "synthesis (clicks, nasal hmph) + espeak-ng cmn \"切\"",
+    ("鄙视声音", "scornful 'tsk tsk, hmph... 切'", "synthesis (clicks, nasal hmph) + espeak-ng cmn-latn-pinyin \"切\"",
      sneer_full, "", ()),
     ("打饱嗝声", "burp", "synthesis: very low rough formant voice", fx.burp, "", ()),
     ("欢呼掌声", "cheering applause: a crowd cheering and clapping",
@@ -175,7 +193,7 @@ CLIPS = [
      ("school1",)),
     ("小孩哭声", "baby crying", "used whole", rec.cut("baby_cry"), "", ("baby_cry",)),
     ("惊呼声", "a crowd's surprised 'oooh!'", "used whole", rec.cut("crowd_ooh"), "", ("crowd_ooh",)),
-    ("版权", "spoken copyright notice \"本软件音效由 Ravelko 制作\"", "espeak-ng cmn", copyright_notice, "", ()),
+    ("版权", "spoken copyright notice \"本软件音效由 Ravelko 制作\"", "espeak-ng cmn-latn-pinyin (Mandarin), the name by en-us", copyright_notice, "", ()),
 ]
 
 MAX_LEN = 3.5
@@ -237,18 +255,18 @@ def finish(x):
     return out
 
 
-def id3v23(title, artist="Ravelko"):
+def id3v23(title, artist, licence):
     def text_frame(fid, s):
         body = b"\x01" + "\ufeff".encode("utf-16-le") + s.encode("utf-16-le") + b"\x00\x00"
         return fid.encode("ascii") + struct.pack(">I", len(body)) + b"\x00\x00" + body
 
-    frames = text_frame("TIT2", title) + text_frame("TPE1", artist)
+    frames = text_frame("TIT2", title) + text_frame("TPE1", artist) + text_frame("TCOP", licence)
     size = len(frames)
     ss = bytes([(size >> 21) & 0x7F, (size >> 14) & 0x7F, (size >> 7) & 0x7F, size & 0x7F])
     return b"ID3\x03\x00\x00" + ss + frames
 
 
-def build(outdir, name, gen, post):
+def build(outdir, name, gen, post, artist, licence):
     raw = os.path.join(TMP, "raw.wav")
     pst = os.path.join(TMP, "post.wav")
     fin = os.path.join(TMP, "final.wav")
@@ -274,7 +292,7 @@ def build(outdir, name, gen, post):
     with open(mp3, "rb") as f:
         data = f.read()
     with open(os.path.join(outdir, name + ".mp3"), "wb") as f:
-        f.write(id3v23(name) + data)
+        f.write(id3v23(name, artist, licence) + data)
     return len(x) / SR
 
 
@@ -286,13 +304,17 @@ def main():
     only = set(sys.argv[3:])
     os.makedirs(outdir, exist_ok=True)
     assert len(CLIPS) == 46 and len({c[0] for c in CLIPS}) == 46
-    for name, _what, _how, gen, post, _keys in CLIPS:
+    for name, _what, how, gen, post, keys in CLIPS:
         if only and name not in only:
             continue
-        d = build(outdir, name, gen, post)
+        _src, licence, holder, _record = sources_md.credit(rec.ROOT, how, keys)
+        d = build(outdir, name, gen, post, holder, licence)
         print("%-12s %5.2f s" % (name, d), flush=True)
     if not only:
-        sources_md.write(outdir, CLIPS, MAX_LEN, TARGET_DB, KBPS)
+        sources_md.write(outdir, rec.ROOT, CLIPS, MAX_LEN, TARGET_DB, KBPS)
+        licences = {lic for _n, _w, how, _g, _p, keys in CLIPS
+                    for lic in sources_md.credit(rec.ROOT, how, keys)[1].split("; ")}
+        licence_texts.write(os.path.join(outdir, "..", "licences"), rec.ROOT, licences)
 
 
 if __name__ == "__main__":

@@ -81,11 +81,9 @@ def moan():
                  (rec("female_die1", sox="tempo 0.7"), 1.0, 1.0)])
 
 
-def crow():
-    """Four caws, then the bird's wing beats as it flies off."""
-    out = rec("crow")
-    flap = rec("bat_flap", sox="pitch -500")
-    return _lay([(out, 0.0, 1.0), (flap, len(out) / SR - 0.15, 0.6), (flap, len(out) / SR + 0.3, 0.4)])
+def barking():
+    """A dog barking three times: two recorded single barks, the last a little lower."""
+    return _lay([(rec("dog1"), 0.0, 1.0), (rec("dog2"), 0.3, 0.9), (rec("dog1", sox="pitch -80"), 0.68, 1.0)])
 
 
 def crowd_laugh():

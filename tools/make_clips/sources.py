@@ -1,9 +1,9 @@
 """Recordings the clips are cut from: Debian 12 packages, their files and licences.
 
 fetch_sources.py downloads exactly these package versions with apt-get and
-unpacks them; make_clips.py reads the files from that folder. Every licence
-here allows redistribution of a modified file together with a
-GPL-3.0-or-later program (see the licence notes in write_sources()).
+unpacks them; make_clips.py reads the files from that folder. Each
+file's licence and author are read from its package's own record
+(provenance.py), never written here.
 """
 import os
 from collections import namedtuple
@@ -31,39 +31,33 @@ RCC_MEMBERS = [
      "/gcompris/src/activities/guessnumber/resource/helicopter.wav"),
 ]
 
-Source = namedtuple("Source", "package path licence holder")
+# A recording: its Debian package, its path in the unpacked package, its path
+# in the package's source tree (what the per-file records name), which record
+# gives its licence (provenance.py) and, for a "statement" record, the
+# (licence, holder, sentences quoted from debian/copyright that say so).
+Source = namedtuple("Source", "package path upstream record statement", defaults=(None,))
 
-_SCRATCH = "usr/share/scratch/Media/Sounds/"
-_WESNOTH = "usr/share/games/wesnoth/1.16/data/core/sounds/"
-_STAMPS = "usr/share/tuxpaint/stamps/"
-_WARMUX = "usr/share/games/warmux/sound/default/"
-_LINCITY = "usr/share/games/lincity-ng/sounds/"
-_MIT = "2011 Massachusetts Institute of Technology (Scratch 1.4 media library)"
-_WESNOTH_HOLDER = "2003-2009 David White and the Battle for Wesnoth contributors"
-_TUXPAINT = "2002-2022 Bill Kendrick and the Tux Paint contributors"
-_WARMUX_HOLDER = "2001-2011 the WarMUX (Wormux) team and contributors"
-_LINCITY_HOLDER = "1995-2015 I J Peters, Greg Sharp, Corey Keasling and the LinCity-NG contributors"
+_SCRATCH = "usr/share/scratch/"
+_WESNOTH = "usr/share/games/wesnoth/1.16/"
+_WARMUX = "usr/share/games/warmux/"
+_ANY_LATER_GPL = "either version 2 of the License, or (at your option) any later version"
+_WARMUX_SAYS = ("GPL-2+", "2001-2011 the WarMUX (Wormux) team and contributors",
+                ("Copyright (c) 2001-2011:", "and WarMUX contributors (see data/authors.xml)", _ANY_LATER_GPL))
+_CSMASH_SAYS = ("GPL-2+", "2000-2004 Kanna Yoshihiro (CannonSmash)",
+                ("CannonSmash Copyright (C) 2000, 2001, 2002, 2003, 2004 Kanna Yoshihiro", _ANY_LATER_GPL))
 
 
 def _scratch(f):
-    return Source("scratch", _SCRATCH + f, "CC-BY-SA-3.0", _MIT)
+    return Source("scratch", _SCRATCH + "Media/Sounds/" + f, "Media/Sounds/" + f, "dep5")
 
 
-def _wesnoth(f, sub=_WESNOTH):
-    return Source("wesnoth-1.16-data", sub + f, "GPL-2.0-or-later", _WESNOTH_HOLDER)
-
-
-def _stamp(f):
-    return Source("tuxpaint-stamps-default", _STAMPS + f, "GPL-2.0-or-later", _TUXPAINT)
+def _wesnoth(f, sub="data/core/sounds/"):
+    return Source("wesnoth-1.16-data", _WESNOTH + sub + f, sub + f, "wesnoth-csv")
 
 
 def _warmux(f):
-    return Source("warmux-data", _WARMUX + f, "GPL-2.0-or-later", _WARMUX_HOLDER)
-
-
-def _lincity(f):
-    return Source("lincity-ng-data", _LINCITY + f,
-                  "GPL-2.0-or-later (dual-licensed with CC-BY-SA-2.0; used under the GPL)", _LINCITY_HOLDER)
+    return Source("warmux-data", _WARMUX + "sound/default/" + f, "data/sound/default/" + f, "statement",
+                  _WARMUX_SAYS)
 
 
 SOURCES = {
@@ -77,8 +71,10 @@ SOURCES = {
     "scream_female": _scratch("Human/Scream-female.wav"),
     "hand_clap": _scratch("Percussion/HandClap.wav"),
     "gong": _scratch("Percussion/Gong.wav"),
+    "dog1": _scratch("Animal/Dog1.wav"),
+    "dog2": _scratch("Animal/Dog2.wav"),
     "dwarf_laugh": _wesnoth("dwarf-laugh.wav"),
-    "witch_laugh": _wesnoth("witches-laugh.wav", "usr/share/games/wesnoth/1.16/data/campaigns/World_Conquest/sounds/"),
+    "witch_laugh": _wesnoth("witches-laugh.wav", "data/campaigns/World_Conquest/sounds/"),
     "wail": _wesnoth("wail.wav"),
     "wail_long": _wesnoth("wail-long.wav"),
     "wail_small": _wesnoth("wail-sml.wav"),
@@ -95,33 +91,31 @@ SOURCES = {
     "human_hit3": _wesnoth("human-hit-3.ogg"),
     "human_die2": _wesnoth("human-die-2.ogg"),
     "musket": _wesnoth("thunderstick.ogg"),
-    "war_drums": _wesnoth("wardrums.ogg", _WESNOTH + "ambient/"),
-    "dog": _stamp("animals/mammals/dogs/dog.ogg"),
-    "crow": _stamp("animals/birds/crow.ogg"),
+    "war_drums": _wesnoth("wardrums.ogg", "data/core/sounds/ambient/"),
     "bat_flap": _wesnoth("bat-flapping.wav"),
-    "firetruck": _stamp("vehicles/emergency/firetruck.ogg"),
-    "giggle": Source("tuxpaint-data", "usr/share/tuxpaint/sounds/giggle.wav", "GPL-2.0-or-later",
-                     "2002-2021 Bill Kendrick and the Tux Paint contributors"),
+    "firetruck": Source("tuxpaint-stamps-default", "usr/share/tuxpaint/stamps/vehicles/emergency/firetruck.ogg",
+                        "stamps/vehicles/emergency/firetruck.ogg", "dep5"),
+    "giggle": Source("tuxpaint-data", "usr/share/tuxpaint/sounds/giggle.wav", "data/sounds/giggle.wav", "dep5"),
     "pistol": _warmux("weapons/gun.ogg"),
     "m16": _warmux("weapons/m16.ogg"),
     "cartridge": _warmux("weapons/m16_cartridge.ogg"),
-    "school1": _lincity("School1.wav"),
-    "cheer": Source("tuxmath-data", "usr/share/tuxmath/sounds/cheer.wav", "public domain",
-                    "none (Tux Math's public-domain sound set: Sam Hart, Bill Kendrick)"),
-    "tower_clock": Source("tuxmath-data", "usr/share/tuxmath/sounds/towerclock.wav", "public domain",
-                          "none (Tux Math's public-domain sound set: Sam Hart, Bill Kendrick)"),
-    "crowd_ooh": Source("tuxfootball", "usr/share/games/tuxfootball/sound/crowdooh.wav", "GPL-2.0-or-later",
-                        "2003, 2007 Jason Wood; 2010 Christoph Brill"),
+    "school1": Source("lincity-ng-data", "usr/share/games/lincity-ng/sounds/School1.wav",
+                      "data/sounds/School1.wav", "dep5"),
+    "cheer": Source("tuxmath-data", "usr/share/tuxmath/sounds/cheer.wav", "data/sounds/cheer.wav", "dep5"),
+    "tower_clock": Source("tuxmath-data", "usr/share/tuxmath/sounds/towerclock.wav", "data/sounds/towerclock.wav",
+                          "dep5"),
+    "crowd_ooh": Source("tuxfootball", "usr/share/games/tuxfootball/sound/crowdooh.wav", "data/sound/crowdooh.wav",
+                        "dep5"),
     "helicopter": Source("gcompris-qt-data", "usr/share/gcompris-qt/rcc/guessnumber.rcc" + RCC_SUFFIX +
-                         "/gcompris/src/activities/guessnumber/resource/helicopter.wav", "CC-BY-3.0",
-                         "fridobeck (freesound.org sound 194250), as shipped by GCompris"),
+                         "/gcompris/src/activities/guessnumber/resource/helicopter.wav",
+                         "src/activities/guessnumber/resource/helicopter.wav", "dep5"),
     "phone_ring": Source("sound-theme-freedesktop", "usr/share/sounds/freedesktop/stereo/phone-outgoing-calling.oga",
-                         "GPL-2.0-or-later", "Damien Sandras"),
+                         "stereo/phone-outgoing-calling.oga", "dep5"),
 }
 NUMBERS = ("one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten")
 for _n in NUMBERS:
-    SOURCES["count_" + _n] = Source("csmash-data", "usr/share/games/csmash/wav/%s.wav" % _n, "GPL-2.0-or-later",
-                                    "2000-2004 Kanna Yoshihiro (CannonSmash)")
+    SOURCES["count_" + _n] = Source("csmash-data", "usr/share/games/csmash/wav/%s.wav" % _n, "wav/%s.wav" % _n,
+                                    "statement", _CSMASH_SAYS)
 
 
 def path(root, key):
