@@ -2,8 +2,8 @@
 
 #include "app/main_window_loader.h"
 #include "app/sound_menu.h"
-#include "effects/effect_board.h"
 #include "links/link_controls.h"
+#include "platform/encoding.h"
 #include "platform/external_libraries.h"
 #include "skin/skin_installer.h"
 
@@ -16,13 +16,29 @@ void Application::start() {
   window_ = loadMainWindow();
   chooser_ = std::make_unique<DialogFileChooser>(window_.get());
   panel_ = std::make_unique<PlaylistPanel>(*window_, playlist_, player_, *chooser_);
-  bindEffectBoard(*window_, player_);
+  board_ = std::make_unique<EffectBoard>(*window_, player_);
+  soundChooser_ = std::make_unique<DialogFileChooser>(window_.get());
+  ownBoard_ = std::make_unique<OwnBoard>(*board_, window_.get(), [this]() -> std::optional<std::string> {
+    if (const auto chosen = soundChooser_->choose()) return utf8FromText(*chosen);
+    return std::nullopt;
+  });
   bindLinkControls(*window_, links_);
   onCreated();
+  ownBoard_->start();
   // The host's sound choices are in force before the first click.
   sound_ = std::make_unique<SoundController>(routing_, soundSettingsPath());
   sound_->start();
-  installWindowMenu(*window_, *sound_);
+  installWindowMenu(*window_, *sound_, [this](QWidget* under, QMenu* menu) {
+    switch (ownBoard_->addCellItems(under, menu)) {
+      case OwnBoard::CellItems::kClipCell:
+        return WidgetMenu::kBeforeSound;
+      case OwnBoard::CellItems::kActionCell:
+        return WidgetMenu::kOwn;
+      case OwnBoard::CellItems::kNone:
+        break;
+    }
+    return WidgetMenu::kNone;
+  });
   window_->showCentred();
 }
 
@@ -35,6 +51,8 @@ void Application::finish() {
   releaseExternalLibraries();
   player_.removeCurrent();
   if (sound_) sound_->finish();
+  // The board's worker writes what the host changed last, then ends.
+  ownBoard_.reset();
 }
 
 }  // namespace ravelko

@@ -7,6 +7,8 @@
 #include "app/sound_controller.h"
 #include "audio/audio_player.h"
 #include "audio/pulse_output.h"
+#include "effects/effect_board.h"
+#include "effects/own_board.h"
 #include "links/link_launcher.h"
 #include "playlist/file_chooser.h"
 #include "playlist/playlist_file.h"
@@ -35,6 +37,9 @@ class Application {
   PlaylistFile playlist_{PlaylistFile::defaultPath()};
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<DialogFileChooser> chooser_;
+  std::unique_ptr<DialogFileChooser> soundChooser_;
+  std::unique_ptr<EffectBoard> board_;
+  std::unique_ptr<OwnBoard> ownBoard_;
   std::unique_ptr<PlaylistPanel> panel_;
   std::unique_ptr<SoundController> sound_;
 };

@@ -1,37 +1,110 @@
 #include "effects/effect_board.h"
 
-#include "effects/cell_table.h"
+#include <cassert>
+#include <cstdio>
+
 #include "platform/encoding.h"
 #include "platform/run_directory.h"
 
 namespace ravelko {
+namespace {
 
-void bindEffectBoard(MainWindow& window, ClipPlayer& player,
-                     std::function<Text()> runDirectory, std::function<void(bool)> pin) {
-  for (const EffectCell& cell : effectCells()) {
-    MainWindow::Handler handler;
-    switch (cell.action) {
-      case CellAction::Clip:
-        handler = [&player, runDirectory, clip = textFromUtf8(cell.clip)] {
-          player.play(runDirectory() + clip);
-        };
-        break;
-      case CellAction::Pause:
-        handler = [&player] { player.pause(); };
-        break;
-      case CellAction::PinOn:
-        handler = [pin] { pin(true); };
-        break;
-      case CellAction::PinOff:
-        handler = [pin] { pin(false); };
-        break;
-    }
-    window.bind(textFromUtf8(cell.control), kClicked, std::move(handler));
+std::size_t indexOf(CellAddress cell) {
+  assert(cell.valid());
+  return static_cast<std::size_t>((cell.row - 1) * kBoardColumns + (cell.column - 1));
+}
+
+}  // namespace
+
+EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player, std::function<Text()> runDirectory,
+                         std::function<void(bool)> pin)
+    : player_(player), runDirectory_(std::move(runDirectory)), pin_(std::move(pin)) {
+  static_assert(std::tuple_size_v<std::decay_t<decltype(effectCells())>> == kBoardRows * kBoardColumns);
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    Cell& cell = cells_[i];
+    cell.shipped = &effectCells()[i];
+    if (cell.shipped->action == CellAction::Clip) cell.shippedClip = textFromUtf8(cell.shipped->clip);
+    bindCell(cell, window);
   }
 }
 
-void bindEffectBoard(MainWindow& window, ClipPlayer& player) {
-  bindEffectBoard(window, player, runDirectory, [&window](bool on) { window.setAlwaysOnTop(on); });
+EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player)
+    : EffectBoard(window, player, runDirectory, [&window](bool on) { window.setAlwaysOnTop(on); }) {}
+
+void EffectBoard::bindCell(Cell& cell, MainWindow& window) {
+  const Text name = textFromUtf8(cell.shipped->control);
+  cell.button = window.controlAs<WrappingButton>(name);
+  if (cell.button) cell.shippedCaption = cell.button->text();
+  // A cell the window does not have is a fault of the program's own tables:
+  // said, and seen by complete(), never a silent dead button.
+  const bool bound = window.bind(name, kClicked, [this, &cell] {
+    switch (cell.shipped->action) {
+      case CellAction::Clip:
+        if (cell.ownSound) {
+          player_.play(*cell.ownSound, cell.gainDb);
+        } else {
+          player_.play(runDirectory_() + cell.shippedClip);
+        }
+        break;
+      case CellAction::Pause:
+        player_.pause();
+        break;
+      case CellAction::PinOn:
+        pin_(true);
+        break;
+      case CellAction::PinOff:
+        pin_(false);
+        break;
+    }
+  });
+  if (!bound || !cell.button) {
+    std::fprintf(stderr, "ravelko: the window has no board button named %s\n", cell.shipped->control);
+    cell.button = nullptr;
+    complete_ = false;
+  }
+}
+
+EffectBoard::Cell& EffectBoard::at(CellAddress cell) { return cells_[indexOf(cell)]; }
+const EffectBoard::Cell& EffectBoard::at(CellAddress cell) const { return cells_[indexOf(cell)]; }
+
+std::optional<CellAddress> EffectBoard::cellOf(const QWidget* widget) const {
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (cells_[i].button == widget) {
+      return CellAddress{static_cast<int>(i) / kBoardColumns + 1, static_cast<int>(i) % kBoardColumns + 1};
+    }
+  }
+  return std::nullopt;
+}
+
+CellAction EffectBoard::action(CellAddress cell) const { return at(cell).shipped->action; }
+WrappingButton* EffectBoard::button(CellAddress cell) const { return at(cell).button; }
+QString EffectBoard::caption(CellAddress cell) const {
+  return at(cell).button ? at(cell).button->text() : at(cell).shippedCaption;
+}
+QString EffectBoard::shippedCaption(CellAddress cell) const { return at(cell).shippedCaption; }
+
+void EffectBoard::click(CellAddress cell) {
+  if (at(cell).button) at(cell).button->click();
+}
+
+void EffectBoard::show(const BoardCustomisation& board, const std::set<CellAddress>& missing) {
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const CellAddress address{static_cast<int>(i) / kBoardColumns + 1, static_cast<int>(i) % kBoardColumns + 1};
+    Cell& cell = cells_[i];
+    const auto found = board.find(address);
+    const CellCustomisation none;
+    const CellCustomisation& own = found == board.end() ? none : found->second;
+    const bool gone = missing.count(address) > 0;
+    cell.ownSound.reset();
+    cell.gainDb = 0.0;
+    if (cell.shipped->action == CellAction::Clip && own.sound && !gone) {
+      cell.ownSound = textFromUtf8(*own.sound);
+      cell.gainDb = own.gainDb.value_or(0.0);
+    }
+    if (!cell.button) continue;
+    cell.button->setText(own.caption ? QString::fromStdString(*own.caption) : cell.shippedCaption);
+    cell.button->setDimmed(gone);
+  }
 }
 
 }  // namespace ravelko

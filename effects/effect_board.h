@@ -1,23 +1,75 @@
-// Binds the 49 cells of the first page to their actions: play a clip from
-// the program's folder, pause, pin the window, release it.
+// The 49 cells of the first page and their actions: play a clip, pause, pin
+// the window, release it. A clip cell plays its shipped clip from the
+// program's folder unless the host gave it a sound of their own; any cell
+// may wear a caption of the host's.
 #pragma once
 
+#include <QString>
+#include <array>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "audio/clip_player.h"
+#include "board/cell_customisation.h"
+#include "effects/cell_table.h"
 #include "platform/text.h"
 #include "ui/main_window.h"
+#include "ui/wrapping_button.h"
 
 namespace ravelko {
 
-// The board keeps no state: each handler reads RunDirectory afresh (through
-// runDirectory), joins the cell's clip to it and calls the player; nothing
-// is tested before the call. pin receives true for "置顶", false for
-// "取消置顶".
-void bindEffectBoard(MainWindow& window, ClipPlayer& player,
-                     std::function<Text()> runDirectory, std::function<void(bool)> pin);
+// GUI thread only. window and player must outlive the board.
+class EffectBoard {
+ public:
+  // runDirectory gives the program's folder (asked at each click of a
+  // shipped clip; the real one is cached); pin receives true for "置顶",
+  // false for "取消置顶". Nothing is tested before a call.
+  EffectBoard(MainWindow& window, ClipPlayer& player, std::function<Text()> runDirectory,
+              std::function<void(bool)> pin);
+  // The same with the program's real folder and window pinning.
+  EffectBoard(MainWindow& window, ClipPlayer& player);
+  EffectBoard(const EffectBoard&) = delete;
+  EffectBoard& operator=(const EffectBoard&) = delete;
 
-// The same with the program's real folder and window pinning.
-void bindEffectBoard(MainWindow& window, ClipPlayer& player);
+  // Whether every cell found its button and took its click (false is a fault
+  // of the program's own tables, said on standard error).
+  bool complete() const { return complete_; }
+
+  // The cell whose button widget is, if it is one of the board's.
+  std::optional<CellAddress> cellOf(const QWidget* widget) const;
+  CellAction action(CellAddress cell) const;
+  WrappingButton* button(CellAddress cell) const;  // null when !complete()
+  // The caption the cell shows now, and the one it was shipped with.
+  QString caption(CellAddress cell) const;
+  QString shippedCaption(CellAddress cell) const;
+
+  // Does exactly what a click on the cell does (for keys and commands).
+  void click(CellAddress cell);
+
+  // Shows the host's changes: every cell not in board is the shipped one.
+  // A cell in missing has a sound of the host's that is gone: it plays its
+  // shipped clip, its caption dimmed so the host sees it.
+  void show(const BoardCustomisation& board, const std::set<CellAddress>& missing);
+
+ private:
+  struct Cell {
+    const EffectCell* shipped = nullptr;
+    WrappingButton* button = nullptr;
+    QString shippedCaption;
+    Text shippedClip;       // the clip's file name, joined to runDirectory at a click
+    std::optional<Text> ownSound;  // the host's copy, as the player takes a path
+    double gainDb = 0.0;
+  };
+  Cell& at(CellAddress cell);
+  const Cell& at(CellAddress cell) const;
+  void bindCell(Cell& cell, MainWindow& window);
+
+  ClipPlayer& player_;
+  std::function<Text()> runDirectory_;
+  std::function<void(bool)> pin_;
+  std::array<Cell, kBoardRows * kBoardColumns> cells_;
+  bool complete_ = true;
+};
 
 }  // namespace ravelko
