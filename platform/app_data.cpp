@@ -30,19 +30,36 @@ bool isFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The program's folder under an XDG base folder: xdgValue (the variable's
+// value) when it is absolute, else homeDefault under the home folder.
+std::string xdgFolderFrom(const char* xdgValue, const char* homeDefault, const char* home,
+                          const std::optional<std::string>& passwordHome) {
+  // The XDG rules say a relative value is invalid and is to be ignored.
+  if (isAbsolute(xdgValue)) return std::string(xdgValue) + "/ravelko";
+  if (isAbsolute(home)) return std::string(home) + homeDefault + "/ravelko";
+  if (passwordHome && isAbsolute(passwordHome->c_str())) return *passwordHome + homeDefault + "/ravelko";
+  return {};
+}
+
 }  // namespace
 
 std::string appDataFolderFrom(const char* configHome, const char* home,
                               const std::optional<std::string>& passwordHome) {
-  // The XDG rules say a relative value is invalid and is to be ignored.
-  if (isAbsolute(configHome)) return std::string(configHome) + "/ravelko";
-  if (isAbsolute(home)) return std::string(home) + "/.config/ravelko";
-  if (passwordHome && isAbsolute(passwordHome->c_str())) return *passwordHome + "/.config/ravelko";
-  return {};
+  return xdgFolderFrom(configHome, "/.config", home, passwordHome);
 }
 
 std::string appDataFolder() {
   return appDataFolderFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), homeFromPasswordDatabase());
+}
+
+std::string appDataHomeFolderFrom(const char* dataHome, const char* home,
+                                  const std::optional<std::string>& passwordHome) {
+  return xdgFolderFrom(dataHome, "/.local/share", home, passwordHome);
+}
+
+std::string appDataHomeFolder() {
+  return appDataHomeFolderFrom(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                               homeFromPasswordDatabase());
 }
 
 bool makeFolderFor(const std::string& path) {

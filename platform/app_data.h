@@ -20,6 +20,16 @@ std::string appDataFolder();
 std::string appDataFolderFrom(const char* configHome, const char* home,
                               const std::optional<std::string>& passwordHome);
 
+// The program's own folder in the user's XDG data home, where it keeps the
+// host's files (the copies of their sounds): $XDG_DATA_HOME/ravelko when that
+// variable holds an absolute path, else $HOME/.local/share/ravelko, with the
+// home folder found as appDataFolder finds it. Empty when there is none.
+std::string appDataHomeFolder();
+
+// appDataHomeFolder's rule on given values, as appDataFolderFrom.
+std::string appDataHomeFolderFrom(const char* dataHome, const char* home,
+                                  const std::optional<std::string>& passwordHome);
+
 // Makes the folder of the file at path, with any missing parents, private to
 // the user (0700) as configuration folders are. Returns true when the folder
 // exists afterwards.

@@ -33,8 +33,9 @@ PlaylistPanel::PlaylistPanel(MainWindow& window, const PlaylistFile& file, ClipP
       file_(file),
       player_(player),
       chooser_(chooser),
-      follower_(std::make_unique<PlaylistFollower>(
-          file, [this](const std::vector<Text>& names) { list(names, /*keepSelection=*/true); })) {
+      follower_(FileFollower::of<std::vector<Text>>(
+          file.iniPath(), [&file] { return file.loadNames(); },
+          [this](const std::vector<Text>& names) { list(names, /*keepSelection=*/true); })) {
   window.bind(textFromUtf8("按钮14"), kClicked, [this] { add(); });
   window.bind(textFromUtf8("按钮15"), kClicked, [this] { pause(); });
   window.bind(textFromUtf8("按钮16"), kClicked, [this] { remove(); });

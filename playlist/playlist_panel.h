@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "audio/clip_player.h"
+#include "platform/file_follower.h"
 #include "playlist/file_chooser.h"
 #include "playlist/playlist_file.h"
-#include "playlist/playlist_follower.h"
 #include "ui/list_box.h"
 #include "ui/main_window.h"
 
@@ -52,7 +52,7 @@ class PlaylistPanel {
   const PlaylistFile& file_;
   ClipPlayer& player_;
   FileChooser& chooser_;
-  std::unique_ptr<PlaylistFollower> follower_;
+  std::unique_ptr<FileFollower> follower_;
 };
 
 }  // namespace ravelko

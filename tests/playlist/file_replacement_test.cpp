@@ -23,30 +23,10 @@ using testing::gbk;
 using testing::readFile;
 using testing::TempFolder;
 using testing::writeFile;
+using testing::asOrdinaryUser;
+using testing::stderrOf;
 
 const std::string kHeader = gbk("[音乐]\r\n");
-
-// What a call said on stderr.
-std::string stderrOf(const std::function<void()>& call) {
-  ::testing::internal::CaptureStderr();
-  call();
-  return ::testing::internal::GetCapturedStderr();
-}
-
-// Runs check as an ordinary user: root may write anywhere, so a read-only
-// folder means nothing to it. Returns check's answer.
-bool asOrdinaryUser(const std::function<bool()>& check) {
-  if (geteuid() != 0) return check();
-  const pid_t child = fork();
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 TEST(FileReplacement, AReadOnlyPlaylistIsLeftAsItIsAndSaysSo) {
   TempFolder folder;

@@ -366,6 +366,12 @@ TEST(PlaylistFileDefaultPath, NeverARelativeFolder) {
                  " HOME=" + (c.home ? c.home : "(unset)") + " passwd " +
                  c.passwordHome.value_or("(none)"));
     EXPECT_EQ(appDataFolderFrom(c.configHome, c.home, c.passwordHome), c.folder);
+    // The data home follows the same rule with its own default.
+    std::string dataFolder = c.folder;
+    if (const std::size_t at = dataFolder.find("/.config/"); at != std::string::npos) {
+      dataFolder.replace(at, 9, "/.local/share/");
+    }
+    EXPECT_EQ(appDataHomeFolderFrom(c.configHome, c.home, c.passwordHome), dataFolder);
   }
 }
 

@@ -1,11 +1,16 @@
-// Small helpers shared by the playlist tests: readable bytes, GBK literals and
-// a private temporary folder per test.
+// Small helpers shared by the tests of files the program keeps (music.ini,
+// board.ini): readable bytes, GBK literals, what a call said, a check run as
+// an ordinary user and a private temporary folder per test.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -48,6 +53,28 @@ inline std::optional<std::string> readFile(const std::string& path) {
 
 inline void writeFile(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// What a call said on stderr.
+inline std::string stderrOf(const std::function<void()>& call) {
+  ::testing::internal::CaptureStderr();
+  call();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+// Runs check as an ordinary user: root may write anywhere, so a read-only
+// folder means nothing to it. Returns check's answer.
+inline bool asOrdinaryUser(const std::function<bool()>& check) {
+  if (geteuid() != 0) return check();
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class TempFolder {

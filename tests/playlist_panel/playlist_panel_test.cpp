@@ -346,7 +346,7 @@ TEST_F(Panel, TheListFollowsChangesMadeElsewhere) {
   const std::string a = makeSong("A.mp3");
   addThroughDialog(a);
   addThroughDialog(a);
-  QTest::qWait(PlaylistFollower::kSettleMs * 4);
+  QTest::qWait(FileFollower::kSettleMs * 4);
   EXPECT_EQ(items(), (std::vector<std::string>{"A", "A"})) << "its own add was taken for news";
 
   select(1);

@@ -1,12 +1,17 @@
-// Keeps a window's playlist in step with music.ini when something else
-// changes the file: a second window of the program, or the host's editor.
+// Keeps a window in step with a file the program keeps (music.ini,
+// board.ini) when something else changes it: a second window of the
+// program, or the host's editor.
 //
 // The folder and the file are watched; a burst of change notices is taken as
 // one (debounced), and the file is then read on a worker thread, so the GUI
 // thread never waits on the file system for it. The result comes back to the
 // GUI thread as a queued call and is handed on only when the file is not the
 // one this process last wrote or read itself (its stamp differs), so the
-// window's own 添加 and 删除 keep their usual effect on the list.
+// window's own changes keep their usual effect.
+//
+// Threads: the follower is made, called and destroyed on the GUI thread;
+// only the Read function runs on its worker, which the follower owns and
+// joins.
 #pragma once
 
 #include <QFileSystemWatcher>
@@ -14,23 +19,34 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 #include <thread>
-#include <vector>
 
 #include "platform/file_io.h"
-#include "playlist/playlist_file.h"
 
 namespace ravelko {
 
-class PlaylistFollower : public QObject {
+class FileFollower : public QObject {
  public:
-  // names: the file's entry names, as loadNames() gives them.
-  using Changed = std::function<void(const std::vector<Text>& names)>;
+  // Runs on the worker: reads the file and returns what hands the reading on,
+  // which the follower calls on the GUI thread when the reading is news.
+  using Read = std::function<std::function<void()>()>;
 
-  // GUI thread only; file must outlive the follower.
-  PlaylistFollower(const PlaylistFile& file, Changed changed);
+  // path: the followed file (a UTF-8 path; empty: nothing is followed).
+  FileFollower(std::string path, Read read);
   // Joins the worker (a read of one small file at most).
-  ~PlaylistFollower() override;
+  ~FileFollower() override;
+
+  // A follower whose reading is read() and is handed to changed.
+  template <typename Reading>
+  static std::unique_ptr<FileFollower> of(std::string path, std::function<Reading()> read,
+                                          std::function<void(const Reading&)> changed) {
+    return std::make_unique<FileFollower>(std::move(path), [read = std::move(read), changed = std::move(changed)] {
+      return std::function<void()>([changed, reading = read()] { changed(reading); });
+    });
+  }
 
   // This process read the whole file as stamped: that version is not news.
   // Also starts watching paths that came into being.
@@ -46,10 +62,10 @@ class PlaylistFollower : public QObject {
  private:
   void watchPaths();
   void reload();
-  void arrived(std::uint64_t generation, const FileStamp& stamp, const std::vector<Text>& names);
+  void arrived(std::uint64_t generation, const FileStamp& stamp, const std::function<void()>& handOn);
 
-  const PlaylistFile& file_;
-  Changed changed_;
+  const std::string path_;
+  const Read read_;
   QFileSystemWatcher watcher_;
   QTimer settle_;
   std::thread worker_;
@@ -59,7 +75,7 @@ class PlaylistFollower : public QObject {
   // before the latest of them may show an older file and is read again.
   std::uint64_t generation_ = 0;
   FileStamp known_;
-  bool missed_ = false;  // a change of another process is not in the list yet
+  bool missed_ = false;  // a change of another process is not handed on yet
 };
 
 }  // namespace ravelko

@@ -1,4 +1,4 @@
-#include "playlist/playlist_follower.h"
+#include "platform/file_follower.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,8 +13,7 @@ QString qtPath(const std::string& path) { return QFile::decodeName(QByteArray::f
 
 }  // namespace
 
-PlaylistFollower::PlaylistFollower(const PlaylistFile& file, Changed changed)
-    : file_(file), changed_(std::move(changed)) {
+FileFollower::FileFollower(std::string path, Read read) : path_(std::move(path)), read_(std::move(read)) {
   settle_.setSingleShot(true);
   settle_.setInterval(kSettleMs);
   connect(&settle_, &QTimer::timeout, this, [this] { reload(); });
@@ -23,18 +22,18 @@ PlaylistFollower::PlaylistFollower(const PlaylistFile& file, Changed changed)
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, notice);
 }
 
-PlaylistFollower::~PlaylistFollower() {
+FileFollower::~FileFollower() {
   if (worker_.joinable()) worker_.join();
 }
 
-void PlaylistFollower::saw(const FileStamp& stamp) {
+void FileFollower::saw(const FileStamp& stamp) {
   ++generation_;
   known_ = stamp;
   missed_ = false;
   watchPaths();
 }
 
-void PlaylistFollower::wrote(const UpdateStamps& stamps) {
+void FileFollower::wrote(const UpdateStamps& stamps) {
   const bool missed = missed_ || stamps.before != known_;
   saw(stamps.after);
   if (missed) {
@@ -43,8 +42,8 @@ void PlaylistFollower::wrote(const UpdateStamps& stamps) {
   }
 }
 
-void PlaylistFollower::watchPaths() {
-  const std::string& path = file_.iniPath();
+void FileFollower::watchPaths() {
+  const std::string& path = path_;
   if (path.empty()) return;
   // A replacement renames a new file over the old one, which a watch on the
   // file alone would lose; the folder sees it. The file's own watch catches
@@ -70,7 +69,7 @@ void PlaylistFollower::watchPaths() {
   }
 }
 
-void PlaylistFollower::reload() {
+void FileFollower::reload() {
   watchPaths();  // the file's watch ends when the file is replaced
   if (reading_) {
     readAgain_ = true;
@@ -82,24 +81,24 @@ void PlaylistFollower::reload() {
   reading_ = true;
   worker_ = std::thread([this, generation = generation_] {
     // The stamp before the read: a change after it gets a notice of its own.
-    FileStamp stamp = stampOf(file_.iniPath());
-    std::vector<Text> names = file_.loadNames();
+    FileStamp stamp = stampOf(path_);
+    std::function<void()> handOn = read_();
     QMetaObject::invokeMethod(
         this,
-        [this, generation, stamp, names = std::move(names)] { arrived(generation, stamp, names); },
+        [this, generation, stamp, handOn = std::move(handOn)] { arrived(generation, stamp, handOn); },
         Qt::QueuedConnection);
   });
 }
 
-void PlaylistFollower::arrived(std::uint64_t generation, const FileStamp& stamp,
-                               const std::vector<Text>& names) {
+void FileFollower::arrived(std::uint64_t generation, const FileStamp& stamp,
+                           const std::function<void()>& handOn) {
   reading_ = false;
   if (generation != generation_) {
     readAgain_ = true;
   } else if (stamp != known_ || missed_) {
     known_ = stamp;
     missed_ = false;
-    changed_(names);
+    handOn();
   }
   if (readAgain_) {
     readAgain_ = false;
