@@ -46,9 +46,9 @@
 #include <utility>
 #include <vector>
 
-#include "audio/clip_file.h"
-#include "audio/mpeg_decoder.h"
-#include "audio/mpeg_stream.h"
+#include "audio/decode/clip_file.h"
+#include "audio/decode/mpeg_decoder.h"
+#include "audio/decode/mpeg_stream.h"
 
 namespace ravelko {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "audio/audio_output.h"
-#include "audio/clip_file.h"
+#include "audio/decode/clip_file.h"
 #include "audio/worker_threads.h"
 #include "platform/text.h"
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "audio/audio_player.h"
-#include "audio/mpeg_stream.h"
+#include "audio/decode/mpeg_stream.h"
 #include "audio/pulse_output.h"
 #include "bench/median.h"
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "audio/audio_player.h"
-#include "audio/mpeg_decoder.h"
-#include "audio/mpeg_stream.h"
+#include "audio/decode/mpeg_decoder.h"
+#include "audio/decode/mpeg_stream.h"
 #include "audio/player.h"
 #include "tests/audio/capture_output.h"
 

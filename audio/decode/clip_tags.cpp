@@ -1,4 +1,4 @@
-#include "audio/clip_tags.h"
+#include "audio/decode/clip_tags.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "audio/clip_source.h"
+#include "audio/decode/clip_source.h"
 
 namespace ravelko {
 
