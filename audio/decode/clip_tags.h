@@ -22,4 +22,8 @@ struct AudioSpan {
 // than the clip has.
 AudioSpan audioSpanOf(ClipSource& clip);
 
+// The offset of the first byte after the leading ID3v2 tags, skipped as
+// audioSpanOf skips them; reads only their headers.
+std::uint64_t afterLeadingTags(ClipSource& clip);
+
 }  // namespace ravelko
