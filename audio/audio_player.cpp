@@ -21,7 +21,7 @@ AudioPlayer::AudioPlayer(OutputFactory makeOutput, ClipOpener openClip)
 
 AudioPlayer::~AudioPlayer() { removeCurrent(); }
 
-void AudioPlayer::play(const Text& path) {
+void AudioPlayer::play(const Text& path, double gainDb) {
   // The sounding clip falls silent before anything is known about path.
   // Its worker winds down while the new clip's worker starts, and is joined
   // before play returns: waiting for it first would cost every click the
@@ -30,7 +30,7 @@ void AudioPlayer::play(const Text& path) {
   PlayerPtr previous = std::move(current_);
   if (previous) SilencePlayer(*previous);
   if (!path.empty()) {
-    current_ = CreatePlayer(fileListOf(path), 1, workers_, makeOutput_, openClip_);
+    current_ = CreatePlayer(fileListOf(path), 1, workers_, makeOutput_, openClip_, gainDb);
     if (current_) NewPlay(*current_);
   }
   // Freeing players stuck earlier is no part of the new clip's start.

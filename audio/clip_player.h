@@ -9,9 +9,11 @@ namespace ravelko {
 class ClipPlayer {
  public:
   virtual ~ClipPlayer() = default;
-  // Silences the current clip, then starts the clip at path (GBK Text) once.
-  // An empty path plays nothing. Returns once the clip has started.
-  virtual void play(const Text& path) = 0;
+  // Silences the current clip, then starts the clip at path (GBK Text) once,
+  // its samples scaled by gainDb (a host's sound's loudness correction; the
+  // shipped clips and the playlist's songs play at 0 dB). An empty path plays
+  // nothing. Returns once the clip has started.
+  virtual void play(const Text& path, double gainDb = 0.0) = 0;
   // Pauses the current clip at once; does nothing when none is playing.
   virtual void pause() = 0;
 };

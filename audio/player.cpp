@@ -7,7 +7,7 @@
 //     runs on that thread. Nothing else joins it; only AbandonPlayer, at the
 //     end of the process, leaves a stuck one to the process's end.
 //  2. Everything that touches the file system runs on the worker: opening
-//     the file, reading it, closing it. The GUI thread never waits on a
+//     the file, telling its format, decoding it, closing it. The GUI thread never waits on a
 //     file or a FIFO, and on a hung mount no longer than kStuckAfter (step
 //     5). The worker brackets each such call for fileCalls_ (FileCallWatch).
 //  3. mutex_ guards state_, removing_, fileCalls_, fileCallSince_ and
@@ -22,8 +22,9 @@
 //  5. Removal: sets removing_ under mutex_ (and stop_ for the worker's
 //     lock-free checks), wakes changed_, then resets the output. reset ends
 //     every wait of the output at once and makes every later call fail, and
-//     the reading and the search check stop_ between reads, so outside the
-//     file system the worker runs to its end in bounded time. RemovePlayer
+//     the decoders (clip_decoder.h: the MPEG search and feed, and libsndfile,
+//     whose every read goes through the clip) check stop_ between reads, so
+//     outside the file system the worker runs to its end in bounded time. RemovePlayer
 //     then joins it. RemovePlayerUnlessStuck waits on changed_ until the
 //     worker has ended, or has been inside one file-system call for
 //     kStuckAfter; in the second case it hands the player back to be joined
@@ -46,20 +47,21 @@
 #include <utility>
 #include <vector>
 
-#include "audio/clip_file.h"
-#include "audio/mpeg_decoder.h"
-#include "audio/mpeg_stream.h"
+#include "audio/decode/clip_decoder.h"
+#include "audio/decode/clip_file.h"
+#include "audio/sample_gain.h"
 
 namespace ravelko {
 
 class Player final : private FileCallWatch {
  public:
   Player(std::vector<Text> files, int repeatCount, WorkerThreads& threads,
-         std::unique_ptr<AudioOutput> output, ClipOpener openClip)
+         std::unique_ptr<AudioOutput> output, ClipOpener openClip, double gainDb)
       : files_(std::move(files)),
         repeatCount_(repeatCount),
         threads_(threads),
         openClip_(std::move(openClip)),
+        gain_(gainDb),
         output_(std::move(output)) {}
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
@@ -85,7 +87,7 @@ class Player final : private FileCallWatch {
   void run();
   void playEntries();
   void playClip(ClipSource& clip);
-  bool decodeToOutput(ClipSource& clip, const MpegStream& stream);
+  bool decodeToOutput(ClipDecoder& decoder);
   bool waitWhilePaused();
   bool advance();
 
@@ -95,8 +97,10 @@ class Player final : private FileCallWatch {
   const ClipOpener openClip_;
   // Owned by whichever thread may start the clip: the GUI thread while no
   // worker runs, the worker while it does.
+  // gain_ keeps the worker's scaled block between writes.
   std::size_t position_ = 0;
   int passesDone_ = 0;
+  SampleGain gain_;
   const std::unique_ptr<AudioOutput> output_;
 
   mutable std::mutex mutex_;
@@ -112,14 +116,6 @@ class Player final : private FileCallWatch {
 
 namespace {
 
-// Small reads keep the first frame's samples close to the start of the
-// clip, and the bytes in flight few: the decoder asks for more only when it
-// has used what it was given.
-constexpr std::size_t kFeedChunk = 4 * 1024;
-// Fed this far without a frame coming out, the rest of the clip is junk
-// (a file of zeros behind a few frames): it ends, drained, instead of
-// costing a core until the end of the file.
-constexpr std::uint64_t kMaxBytesWithoutFrame = 1 << 20;
 // A file-system call on a local disk or a live mount returns within
 // milliseconds; one that has taken this long is waiting on a hung mount or
 // a dead server, and may never return. Removal waits no longer than this
@@ -261,52 +257,29 @@ bool Player::advance() {
 }
 
 void Player::playClip(ClipSource& clip) {
-  const auto stream = recogniseMpegStream(clip, stop_);
-  if (!stream || stop_) return;
+  const auto decoder = openClipDecoder(clip, stop_);
+  if (!decoder || stop_) return;
   ClosesOutput closes(*output_);
-  if (output_->open(stream->rate, stream->channels) && decodeToOutput(clip, *stream) &&
+  if (output_->open(decoder->rate(), decoder->channels()) && decodeToOutput(*decoder) &&
       waitWhilePaused()) {
     output_->drain();
   }
 }
 
-// True when the stream has been decoded to its end and queued whole.
-bool Player::decodeToOutput(ClipSource& clip, const MpegStream& stream) {
-  MpegDecoder decoder;
-  if (!decoder.ready()) return false;
-  std::uint8_t chunk[kFeedChunk];
-  std::uint64_t fed = stream.begin;
-  std::uint64_t fedWithoutFrame = 0;
+// True when the clip has been decoded to its end and queued whole.
+bool Player::decodeToOutput(ClipDecoder& decoder) {
+  const auto channels = static_cast<std::size_t>(decoder.channels());
   for (;;) {
     std::span<const std::int16_t> samples;
     switch (decoder.next(&samples)) {
-      case MpegDecoder::Result::kFailed:
+      case ClipDecoder::Status::kFailed:
         return false;
-      case MpegDecoder::Result::kNeedMore: {
-        if (stop_) return false;
-        if (fed >= stream.end || fedWithoutFrame >= kMaxBytesWithoutFrame) return true;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kFeedChunk, stream.end - fed));
-        const std::size_t got = clip.readAt(fed, chunk, want);
-        // A file that shrank or cannot be read further ends here, as if
-        // its audio ended here.
-        if (got == 0) return true;
-        if (!decoder.feed(chunk, got)) return false;
-        fed += got;
-        fedWithoutFrame += got;
-        break;
-      }
-      case MpegDecoder::Result::kFrame:
-        fedWithoutFrame = 0;
-        // The device was opened for the recognised format: a frame in
-        // another one (a damaged header, a stray frame of another clip)
-        // is dropped like any damaged frame, and the clip goes on.
-        if (samples.empty() || decoder.rate() != stream.rate || decoder.channels() != stream.channels) {
-          break;
-        }
+      case ClipDecoder::Status::kEnded:
+        return true;
+      case ClipDecoder::Status::kSamples:
+        samples = gain_.apply(samples);
         if (!waitWhilePaused()) return false;
-        if (!output_->write(samples.data(), samples.size() / static_cast<std::size_t>(stream.channels))) {
-          return false;
-        }
+        if (!output_->write(samples.data(), samples.size() / channels)) return false;
         break;
     }
   }
@@ -326,7 +299,7 @@ Text fileListOf(const Text& path) {
 }
 
 PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
-                       OutputFactory makeOutput, ClipOpener openClip) {
+                       OutputFactory makeOutput, ClipOpener openClip, double gainDb) {
   std::vector<Text> files;
   for (std::size_t at = 0; at < fileList.size() && fileList[at] != '\0';) {
     const std::size_t zero = fileList.find('\0', at);
@@ -337,7 +310,8 @@ PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& thr
   if (files.empty() || repeatCount < 0 || !makeOutput || !openClip) return nullptr;
   auto output = makeOutput();
   if (!output) return nullptr;
-  return PlayerPtr(new Player(std::move(files), repeatCount, threads, std::move(output), std::move(openClip)));
+  return PlayerPtr(
+      new Player(std::move(files), repeatCount, threads, std::move(output), std::move(openClip), gainDb));
 }
 
 void NewPlay(Player& player, int, int, int) { player.newPlay(); }

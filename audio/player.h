@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "audio/audio_output.h"
-#include "audio/clip_file.h"
+#include "audio/decode/clip_file.h"
 #include "audio/worker_threads.h"
 #include "platform/text.h"
 
@@ -26,15 +26,18 @@ Text fileListOf(const Text& path);
 
 // A Stopped player for the paths in fileList, played repeatCount passes
 // (0: endlessly) on a thread of threads, sounding through outputs made by
-// makeOutput, its files opened by openClip (by default ClipFile::open).
+// makeOutput, its files opened by openClip (by default ClipFile::open),
+// every sample scaled by gainDb (saturating; 0 leaves them untouched).
 // Nothing when the list holds no path. REQUIRES: threads outlives the
 // player (or the player is abandoned).
 PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
-                       OutputFactory makeOutput, ClipOpener openClip = clipFileOpener());
+                       OutputFactory makeOutput, ClipOpener openClip = clipFileOpener(),
+                       double gainDb = 0.0);
 
 // Makes the player Playing and starts its current entry from its first frame
-// on a worker thread, which opens the file: the calling thread never waits
-// on the file system. An entry that cannot be opened, or is no ordinary
+// on a worker thread, which opens the file and tells its format by its
+// content (clip_decoder.h): the calling thread never waits on the file
+// system. An entry that cannot be opened, or is no ordinary
 // file, ends at once in silence and the player becomes Stopped again. A
 // player that is not Stopped is left alone. The three reserved arguments are
 // always zero.

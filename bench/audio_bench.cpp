@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "audio/audio_player.h"
-#include "audio/mpeg_decoder.h"
-#include "audio/mpeg_stream.h"
+#include "audio/decode/mpeg_decoder.h"
+#include "audio/decode/mpeg_stream.h"
 #include "audio/pulse_output.h"
 #include "bench/machine_stalls.h"
 #include "bench/median.h"

@@ -1,5 +1,6 @@
 // Measures whether a clip's size costs anything: for clips of 1 MB, 100 MB
-// and 1 GB (the frames of one short clip repeated), how long from play() to
+// and 1 GB (the frames of one short MPEG clip repeated, or a clip of
+// another kind followed by zeros), how long from play() to
 // the first samples handed to the sound server, and the process's peak RSS
 // while the clip plays. The time is taken when the player calls the
 // output's first write: the sound server's stream takes its first block in
@@ -26,7 +27,7 @@
 #include <vector>
 
 #include "audio/audio_player.h"
-#include "audio/mpeg_stream.h"
+#include "audio/decode/mpeg_stream.h"
 #include "audio/pulse_output.h"
 #include "bench/median.h"
 
@@ -78,6 +79,14 @@ bool writeClip(const std::string& path, const std::string& frames, std::uint64_t
   return static_cast<bool>(out);
 }
 
+// A copy of the clip at from, followed by zeros up to size bytes.
+bool padClip(const std::string& from, const std::string& path, std::uint64_t size) {
+  std::error_code error;
+  std::filesystem::copy_file(from, path, std::filesystem::copy_options::overwrite_existing, error);
+  if (!error) std::filesystem::resize_file(path, size, error);
+  return !error;
+}
+
 // Peak RSS since the last resetPeakRss, in KiB.
 long peakRssKiB() {
   std::ifstream status("/proc/self/status");
@@ -100,11 +109,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int plays = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  // An MPEG clip grows by its frames repeated; any other kind (FLAC, Opus)
+  // by zeros behind it, as far as the size: a file whose open would read
+  // to the end (an Ogg reader searching for the last page, say) then costs
+  // as much more as it is larger.
   const std::string frames = framesOf(argv[1]);
-  if (frames.empty()) {
-    std::fprintf(stderr, "no MPEG stream in %s\n", argv[1]);
-    return 1;
-  }
+  const bool padded = frames.empty();
+  const std::string extension = std::filesystem::path(argv[1]).extension().string();
   std::string folder = (std::filesystem::temp_directory_path() / "ravelko-clip-size-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) return 1;
 
@@ -120,8 +131,9 @@ int main(int argc, char** argv) {
 
   int status = 0;
   for (const std::uint64_t megabytes : {1u, 100u, 1000u}) {
-    const std::string path = folder + "/clip-" + std::to_string(megabytes) + "MB.mp3";
-    if (!writeClip(path, frames, megabytes * 1000 * 1000)) {
+    const std::string path = folder + "/clip-" + std::to_string(megabytes) + "MB" + extension;
+    const std::uint64_t size = megabytes * 1000 * 1000;
+    if (padded ? !padClip(argv[1], path, size) : !writeClip(path, frames, size)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       status = 1;
       break;

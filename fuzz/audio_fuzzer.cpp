@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "audio/audio_player.h"
-#include "audio/mpeg_decoder.h"
-#include "audio/mpeg_stream.h"
+#include "audio/decode/clip_format.h"
+#include "audio/decode/mpeg_decoder.h"
+#include "audio/decode/mpeg_stream.h"
 #include "audio/player.h"
 #include "tests/audio/capture_output.h"
 
@@ -93,6 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The recogniser on an exact-size copy: ASan reports a read past the end
   // here, where the player's own copy may sit in a larger buffer.
   const std::vector<std::uint8_t> exact(data, data + size);
+  // WAV, FLAC and Ogg content goes to libsndfile, whose target is
+  // fuzz_decoders; this one keeps to the MPEG path.
+  MemoryClip sniffed(exact.data(), exact.size());
+  if (sniffClipFormat(sniffed).format != ClipFormat::kOther) return 0;
   const auto stream = findMpegStream(exact.data(), exact.size());
   if (stream) {
     if (!(stream->begin < stream->end && stream->end <= size)) fail("stream outside the bytes");

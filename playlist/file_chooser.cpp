@@ -1,11 +1,15 @@
 #include "playlist/file_chooser.h"
 
 #include <QFileDialog>
-#include <QStringList>
 
 #include "platform/encoding.h"
 
 namespace ravelko {
+
+QStringList audioFileFilters() {
+  return {QStringLiteral("音频文件 (*.mp3 *.mp2 *.wav *.flac *.ogg *.oga *.opus)"),
+          QStringLiteral("MP3/WAV (*.mp3 *.wav)")};
+}
 
 std::optional<Text> DialogFileChooser::choose() {
   QFileDialog dialog(owner_);
@@ -13,7 +17,7 @@ std::optional<Text> DialogFileChooser::choose() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters({QStringLiteral("MP3/WAV (*.mp3 *.wav)")});
+  dialog.setNameFilters(audioFileFilters());
   if (!lastChosen_.empty()) {
     dialog.selectFile(QString::fromStdString(utf8FromText(lastChosen_)));
   }

@@ -3,11 +3,18 @@
 
 #include <optional>
 
+#include <QStringList>
+
 #include "platform/text.h"
 
 class QWidget;
 
 namespace ravelko {
+
+// The file types of every dialog that picks a sound: first, and chosen as
+// the dialog opens, every format the player plays (it tells them by content,
+// so these are only the usual names); then the earlier "MP3/WAV" type.
+QStringList audioFileFilters();
 
 class FileChooser {
  public:
@@ -17,8 +24,8 @@ class FileChooser {
   virtual std::optional<Text> choose() = 0;
 };
 
-// Qt's own dialog (so that it wears the program's skin): one file type
-// "MP3/WAV" (*.mp3 *.wav), existing files only, one file at a time. It
+// Qt's own dialog (so that it wears the program's skin): the file types of
+// audioFileFilters(), existing files only, one file at a time. It
 // remembers the last confirmed choice until the program ends.
 class DialogFileChooser final : public FileChooser {
  public:

@@ -57,6 +57,45 @@ printf '\x55%.0s' $(seq 1 600) | dd of="$out/damaged_44k_stereo.mp3" bs=1 seek=2
 head -c 3000 "$out/cbr_44k_stereo_a.mp3" >"$out/truncated_44k_stereo.mp3"
 
 sox -n -r 44100 -c 2 -b 16 "$out/pcm.wav" synth 0.1 sine 440 vol 0.5
+
+# The formats that libsndfile decodes, short sweeps at a low rate to stay
+# small. WAV in every sample format, mono and stereo: sox writes 8-bit as
+# unsigned, the others signed, and float as IEEE float; above 16 bits its
+# files are WAVE_FORMAT_EXTENSIBLE.
+wave() { # name channels sox-format-options
+  local name=$1 channels=$2
+  shift 2
+  sox -n -r 22050 -c "$channels" "$@" "$out/$name" synth 0.1 sine 300-600 vol 0.5
+}
+for channels in 1 2; do
+  kind=$([ "$channels" = 1 ] && echo mono || echo stereo)
+  wave "wav_u8_$kind.wav" "$channels" -b 8 -e unsigned-integer
+  wave "wav_s16_$kind.wav" "$channels" -b 16 -e signed-integer
+  wave "wav_s24_$kind.wav" "$channels" -b 24 -e signed-integer
+  wave "wav_s32_$kind.wav" "$channels" -b 32 -e signed-integer
+  wave "wav_f32_$kind.wav" "$channels" -b 32 -e floating-point
+done
+# RF64, as recorders write files that may outgrow 4 GB.
+ffmpeg -v error -y -i "$out/wav_s16_stereo.wav" -c:a pcm_s16le -rf64 always "$out/rf64_s16_stereo.wav"
+# More channels than the player takes: refused.
+sox -n -r 22050 -c 3 -b 16 "$out/wav_s16_3ch.wav" synth 0.05 sine 500 vol 0.5
+# Silence, for the import's check.
+sox -n -r 22050 -c 1 -b 16 "$out/silence.wav" trim 0 0.1
+
+tone f44s 44100 2 0.3 800 400
+tone f22m 22050 1 0.3 350 700
+sox "$tmp/f44s.wav" "$out/flac_44k_stereo.flac"
+sox "$tmp/f22m.wav" "$out/flac_22k_mono.flac"
+ffmpeg -v error -y -i "$tmp/f44s.wav" -c:a libvorbis -q:a 2 "$out/vorbis_44k_stereo.ogg"
+ffmpeg -v error -y -i "$tmp/f22m.wav" -c:a libvorbis -q:a 2 "$out/vorbis_22k_mono.ogg"
+ffmpeg -v error -y -i "$tmp/f44s.wav" -ar 48000 -c:a libopus -b:a 48k "$out/opus_48k_stereo.opus"
+ffmpeg -v error -y -i "$tmp/f22m.wav" -ar 48000 -c:a libopus -b:a 24k "$out/opus_48k_mono.opus"
+# FLAC behind an ID3v2.3 tag, as some taggers leave it.
+{
+  printf "ID3\x03\x00\x00$(synchsafe 20)"
+  printf "TIT2$(be32 10)\x00\x00\x00Applause!"
+  cat "$out/flac_44k_stereo.flac"
+} >"$out/id3v23_flac_44k_stereo.flac"
 printf 'This is not audio, only text.\n' >"$out/text.txt"
 : >"$out/empty.mp3"
 ls -l "$out"

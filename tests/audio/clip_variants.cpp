@@ -7,7 +7,7 @@
 #include <iterator>
 #include <random>
 
-#include "audio/mpeg_stream.h"
+#include "audio/decode/mpeg_stream.h"
 #include "tests/audio/reference_decode.h"
 
 namespace ravelko::testing {

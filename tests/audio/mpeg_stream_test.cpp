@@ -1,4 +1,4 @@
-#include "audio/mpeg_stream.h"
+#include "audio/decode/mpeg_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "audio/player.h"
 #include "tests/audio/capture_output.h"
 #include "tests/audio/clip_variants.h"
+#include "tests/audio/player_waits.h"
 #include "tests/audio/reference_decode.h"
 
 namespace ravelko::testing {
@@ -29,36 +30,6 @@ int threadCount() {
     closedir(dir);
   }
   return count;
-}
-
-// Polls, since the player tells nobody when a clip ends. The limit catches
-// hangs; it is no speed goal.
-bool waitUntilStopped(const AudioPlayer& player) {
-  for (int i = 0; i < 1000; ++i) {
-    if (player.current() != nullptr && stateOf(*player.current()) == PlayerState::kStopped) {
-      return true;
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
-}
-
-std::vector<Kind> kindsOf(const CaptureLog& log) {
-  std::vector<Kind> kinds;
-  for (const auto& event : log.events()) {
-    if (kinds.empty() || kinds.back() != event.kind) kinds.push_back(event.kind);
-  }
-  return kinds;
-}
-
-struct ClipCase {
-  const char* file;
-  int rate;
-  int channels;
-};
-
-void PrintTo(const ClipCase& c, std::ostream* out) {
-  *out << c.file << " (" << c.rate << " Hz, " << c.channels << " ch)";
 }
 
 class PlaysLikeLibmpg123 : public ::testing::TestWithParam<ClipCase> {};
@@ -97,11 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"id3v1_44k_stereo.mp3", 44100, 2},
                       ClipCase{"layer2_44k_stereo.mp2", 44100, 2},
                       ClipCase{"truncated_44k_stereo.mp3", 44100, 2}),
-    [](const auto& info) {
-      std::string name = info.param.file;
-      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    fixtureTestName<::testing::TestParamInfo<ClipCase>>);
 
 // The decoy fixture's tag holds clip B's opening frames and then clip A
 // follows: only a player that skips the tag by its size plays pure A.
@@ -129,8 +96,8 @@ TEST(AudioPlayer, DamagedFramesAreSkippedAndTheRestDecodes) {
   EXPECT_TRUE(std::equal(heard.end() - tail, heard.end(), clean.samples.end() - tail));
 }
 
-TEST(AudioPlayer, FilesWithoutAnMpegStreamNeverOpenTheDevice) {
-  for (const char* file : {"pcm.wav", "text.txt", "empty.mp3"}) {
+TEST(AudioPlayer, FilesWithoutAudioNeverOpenTheDevice) {
+  for (const char* file : {"text.txt", "empty.mp3"}) {
     SCOPED_TRACE(file);
     CaptureFactory outputs;
     AudioPlayer player(outputs.factory());

@@ -1,6 +1,7 @@
 #include "tests/audio/reference_decode.h"
 
 #include <mpg123.h>
+#include <sndfile.h>
 
 namespace ravelko::testing {
 
@@ -45,6 +46,29 @@ Decoded referenceDecode(const std::string& file) {
     mpg123_close(handle);
   }
   mpg123_delete(handle);
+  return out;
+}
+
+Decoded sndfileReferenceDecode(const std::string& file) {
+  Decoded out;
+  SF_INFO info{};
+  SNDFILE* handle = sf_open(file.c_str(), SFM_READ, &info);
+  if (handle == nullptr) return out;
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
+  if (subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE) {
+    sf_command(handle, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+  }
+  sf_command(handle, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  out.rate = info.samplerate;
+  out.channels = info.channels;
+  std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(info.channels));
+  for (;;) {
+    const sf_count_t frames = sf_readf_short(handle, block.data(), 4096);
+    if (frames <= 0) break;
+    out.samples.insert(out.samples.end(), block.begin(), block.begin() + frames * info.channels);
+  }
+  sf_close(handle);
+  out.firstFormatSamples = out.samples;
   return out;
 }
 

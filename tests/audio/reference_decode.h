@@ -19,6 +19,11 @@ struct Decoded {
 
 Decoded referenceDecode(const std::string& file);
 
+// libsndfile's own decode of a whole file opened by path, read with
+// sf_readf_short (float samples scaled to full scale and saturating, as
+// the player reads them).
+Decoded sndfileReferenceDecode(const std::string& file);
+
 // The fixture folder's path for a fixture's file name.
 std::string fixture(const std::string& name);
 

@@ -98,7 +98,11 @@ class Panel : public ::testing::Test {
         ADD_FAILURE() << "no modal file dialog";
         return;
       }
-      EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("MP3/WAV (*.mp3 *.wav)")});
+      // Every format that plays is offered first, and the earlier type stays.
+      EXPECT_EQ(dialog->nameFilters(),
+                (QStringList{QStringLiteral("音频文件 (*.mp3 *.mp2 *.wav *.flac *.ogg *.oga *.opus)"),
+                             QStringLiteral("MP3/WAV (*.mp3 *.wav)")}));
+      EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().first());
       EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(name, nullptr);

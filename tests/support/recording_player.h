@@ -11,9 +11,14 @@ namespace ravelko {
 
 class RecordingPlayer : public ClipPlayer {
  public:
-  // "play:<path as UTF-8>" or "pause".
+  // "play:<path as UTF-8>", with " @<gain> dB" after it when the gain is
+  // not 0, or "pause".
   std::vector<std::string> calls;
-  void play(const Text& path) override { calls.push_back("play:" + utf8FromText(path)); }
+  void play(const Text& path, double gainDb = 0.0) override {
+    std::string call = "play:" + utf8FromText(path);
+    if (gainDb != 0.0) call += " @" + std::to_string(gainDb) + " dB";
+    calls.push_back(call);
+  }
   void pause() override { calls.push_back("pause"); }
 };
 

@@ -1,4 +1,4 @@
-#include "audio/clip_source.h"
+#include "audio/decode/clip_source.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "audio/mpeg_stream.h"
+#include "audio/decode/mpeg_stream.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "audio/clip_tags.h"
+#include "audio/decode/clip_tags.h"
 
 namespace ravelko {
 namespace {

@@ -1,4 +1,4 @@
-#include "audio/mpeg_decoder.h"
+#include "audio/decode/mpeg_decoder.h"
 
 #include <mpg123.h>
 

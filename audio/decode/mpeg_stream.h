@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "audio/clip_source.h"
+#include "audio/decode/clip_source.h"
 
 namespace ravelko {
 

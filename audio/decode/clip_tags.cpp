@@ -1,4 +1,4 @@
-#include "audio/clip_tags.h"
+#include "audio/decode/clip_tags.h"
 
 #include <cstring>
 
@@ -34,18 +34,6 @@ std::uint64_t id3v2Length(const std::uint8_t (&h)[kId3v2HeaderSize]) {
   return kId3v2HeaderSize + size + (footer ? kId3v2FooterSize : 0);
 }
 
-std::uint64_t afterLeadingTags(ClipSource& clip) {
-  std::uint64_t at = 0;
-  for (int tags = 0; tags < kMaxLeadingTags; ++tags) {
-    std::uint8_t header[kId3v2HeaderSize];
-    if (clip.readAt(at, header, sizeof header) != sizeof header) break;
-    const std::uint64_t length = id3v2Length(header);
-    if (length == 0) break;
-    at += length;
-  }
-  return at;
-}
-
 bool hasId3v1Before(ClipSource& clip, std::uint64_t end, std::uint64_t begin) {
   if (end < begin + kId3v1Size) return false;
   std::uint8_t tag[3];
@@ -69,6 +57,18 @@ std::uint64_t apeLengthBefore(ClipSource& clip, std::uint64_t end, std::uint64_t
 }
 
 }  // namespace
+
+std::uint64_t afterLeadingTags(ClipSource& clip) {
+  std::uint64_t at = 0;
+  for (int tags = 0; tags < kMaxLeadingTags; ++tags) {
+    std::uint8_t header[kId3v2HeaderSize];
+    if (clip.readAt(at, header, sizeof header) != sizeof header) break;
+    const std::uint64_t length = id3v2Length(header);
+    if (length == 0) break;
+    at += length;
+  }
+  return at;
+}
 
 AudioSpan audioSpanOf(ClipSource& clip) {
   AudioSpan span{afterLeadingTags(clip), clip.size()};

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "audio/clip_source.h"
+#include "audio/decode/clip_source.h"
 
 namespace ravelko {
 
@@ -21,5 +21,9 @@ struct AudioSpan {
 // the head and the tail are read. begin > end when the tags claim more bytes
 // than the clip has.
 AudioSpan audioSpanOf(ClipSource& clip);
+
+// The offset of the first byte after the leading ID3v2 tags, skipped as
+// audioSpanOf skips them; reads only their headers.
+std::uint64_t afterLeadingTags(ClipSource& clip);
 
 }  // namespace ravelko

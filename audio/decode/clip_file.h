@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "audio/clip_source.h"
+#include "audio/decode/clip_source.h"
 #include "platform/text.h"
 
 namespace ravelko {

@@ -1,4 +1,4 @@
-#include "audio/clip_file.h"
+#include "audio/decode/clip_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,57 @@
+// What the player tests share: their fixture cases, the wait for a clip's
+// end and what they read back from a capture log.
+#pragma once
+
+#include <cctype>
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_player.h"
+#include "tests/audio/capture_output.h"
+
+namespace ravelko::testing {
+
+// Polls, since the player tells nobody when a clip ends. The limit catches
+// hangs; it is no speed goal.
+inline bool waitUntilStopped(const AudioPlayer& player) {
+  for (int i = 0; i < 1000; ++i) {
+    if (player.current() != nullptr && stateOf(*player.current()) == PlayerState::kStopped) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The kinds of the log's calls, runs of one kind counted once.
+inline std::vector<CaptureEvent::Kind> kindsOf(const CaptureLog& log) {
+  std::vector<CaptureEvent::Kind> kinds;
+  for (const auto& event : log.events()) {
+    if (kinds.empty() || kinds.back() != event.kind) kinds.push_back(event.kind);
+  }
+  return kinds;
+}
+
+// A fixture and the format the player should open the device in.
+struct ClipCase {
+  const char* file;
+  int rate;
+  int channels;
+};
+
+inline void PrintTo(const ClipCase& c, std::ostream* out) {
+  *out << c.file << " (" << c.rate << " Hz, " << c.channels << " ch)";
+}
+
+// A parameterised test's name made of its fixture's file name.
+template <typename Info>
+std::string fixtureTestName(const Info& info) {
+  std::string name = info.param.file;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+}  // namespace ravelko::testing
