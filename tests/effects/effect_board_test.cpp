@@ -89,8 +89,9 @@ class Board : public ::testing::Test {
 
 TEST_F(Board, EachCellMakesExactlyTheCallOfItsRow) {
   std::string folder = "/srv/rk";
-  bindEffectBoard(*window, player, [&] { return textFromUtf8(folder); },
-                  [&](bool on) { player.calls.push_back(on ? "pin:1" : "pin:0"); });
+  EffectBoard board(*window, player, [&] { return textFromUtf8(folder); },
+                    [&](bool on) { player.calls.push_back(on ? "pin:1" : "pin:0"); });
+  EXPECT_TRUE(board.complete()) << "a cell of the table has no button of the window";
   window->showCentred();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   for (const Row& row : kCells) {
@@ -102,17 +103,21 @@ TEST_F(Board, EachCellMakesExactlyTheCallOfItsRow) {
     player.calls.clear();
     QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(player.calls, std::vector<std::string>{row.call});
+    // A key or a command does exactly what the click does.
+    player.calls.clear();
+    board.click({row.row, row.column});
+    EXPECT_EQ(player.calls, std::vector<std::string>{row.call});
   }
 }
 
 TEST_F(Board, ProgramInTheRootFolderJoinsToOneSeparator) {
-  bindEffectBoard(*window, player, [] { return Text(); }, [](bool) {});
+  EffectBoard board(*window, player, [] { return Text(); }, [](bool) {});
   QTest::mouseClick(button("按钮_播放72"), Qt::LeftButton);
   EXPECT_EQ(player.calls, std::vector<std::string>{"play:/砸玻璃声音.mp3"});
 }
 
 TEST_F(Board, PlaceholderPagesDoNothing) {
-  bindEffectBoard(*window, player, [] { return Text("/x"); }, [](bool) {});
+  EffectBoard board(*window, player, [] { return Text("/x"); }, [](bool) {});
   for (const char* name : {"按钮_播放187", "按钮_播放235", "按钮8", "按钮11"}) {
     QPushButton* b = button(name);
     ASSERT_NE(b, nullptr) << name;
@@ -127,7 +132,7 @@ bool hasAbove(QWidget* w) {
 }
 
 TEST_F(Board, PinningIsAnAssignmentAndNeverMovesOrActivates) {
-  bindEffectBoard(*window, player);
+  EffectBoard board(*window, player);
   // Another window holds the focus throughout.
   QWidget other;
   other.setWindowTitle(QStringLiteral("other"));
