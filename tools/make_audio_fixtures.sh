@@ -96,6 +96,19 @@ ffmpeg -v error -y -i "$tmp/f22m.wav" -ar 48000 -c:a libopus -b:a 24k "$out/opus
   printf "TIT2$(be32 10)\x00\x00\x00Applause!"
   cat "$out/flac_44k_stereo.flac"
 } >"$out/id3v23_flac_44k_stereo.flac"
+# Steady tones 400 Hz apart, one pitch a format, for the end-to-end test that takes a
+# host's sound onto a cell and listens for that pitch at the sink.
+steady() { # name Hz
+  sox -n -r 22050 -c 1 -b 16 "$tmp/$1.wav" synth 0.8 sine "$2" vol 0.5
+}
+steady t500 500
+steady t900 900
+steady t1300 1300
+steady t1700 1700
+cp "$tmp/t500.wav" "$out/steady_500.wav"
+sox "$tmp/t900.wav" "$out/steady_900.flac"
+ffmpeg -v error -y -i "$tmp/t1300.wav" -c:a libvorbis -q:a 2 "$out/steady_1300.ogg"
+ffmpeg -v error -y -i "$tmp/t1700.wav" -ar 48000 -c:a libopus -b:a 32k "$out/steady_1700.opus"
 printf 'This is not audio, only text.\n' >"$out/text.txt"
 : >"$out/empty.mp3"
 ls -l "$out"
