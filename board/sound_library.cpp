@@ -270,6 +270,23 @@ ImportResult SoundLibrary::importCopy(const std::string& source) const {
 
 int SoundLibrary::removeUnused(const std::vector<std::string>& inUse,
                                std::chrono::seconds spareYoungerThan) const {
+  return removeUnusedNamed(inUse, spareYoungerThan, {});
+}
+
+bool SoundLibrary::discardCopy(const std::string& copyPath, const std::vector<std::string>& inUse) const {
+  // Only a copy of this folder, named by its last part.
+  const std::size_t slash = copyPath.rfind('/');
+  if (slash == std::string::npos || slash + 1 == copyPath.size()) return false;
+  struct stat copy {}, folder {};
+  if (stat(copyPath.substr(0, slash).c_str(), &copy) != 0 || stat(folder_.c_str(), &folder) != 0 ||
+      copy.st_dev != folder.st_dev || copy.st_ino != folder.st_ino) {
+    return false;
+  }
+  return removeUnusedNamed(inUse, std::chrono::seconds(0), copyPath.substr(slash + 1)) == 1;
+}
+
+int SoundLibrary::removeUnusedNamed(const std::vector<std::string>& inUse,
+                                    std::chrono::seconds spareYoungerThan, const std::string& only) const {
   if (folder_.empty()) return 0;
   auto [outcome, lock] = FileLock::acquire(folder_ + "/", kFolderLockWait);
   if (outcome == FileLock::Outcome::busy) return 0;  // the next removal will do it
@@ -284,7 +301,7 @@ int SoundLibrary::removeUnused(const std::vector<std::string>& inUse,
   int removed = 0;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (!isLibraryName(name)) continue;
+    if (!isLibraryName(name) || (!only.empty() && name != only)) continue;
     struct stat st {};
     if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     if (used.contains({st.st_dev, st.st_ino}) || st.st_mtime > spareFrom) continue;
