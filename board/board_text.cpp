@@ -32,7 +32,8 @@ std::vector<Line> linesOf(std::string_view file) {
     Line line{file.substr(begin, next - begin), file.substr(begin, next - begin)};
     if (!line.body.empty() && line.body.back() == '\n') line.body.remove_suffix(1);
     if (!line.body.empty() && line.body.back() == '\r') line.body.remove_suffix(1);
-    if (begin == 0 && line.body.starts_with(kByteOrderMark)) line.body.remove_prefix(kByteOrderMark.size());
+    if (begin == 0 && line.body.starts_with(kByteOrderMark))
+      line.body.remove_prefix(kByteOrderMark.size());
     lines.push_back(line);
     begin = next;
   }
@@ -95,7 +96,8 @@ std::optional<double> gainValue(std::string_view text) {
 std::optional<std::string> whyNotSound(std::string_view path) {
   if (!path.starts_with('/')) return "sound is not an absolute path";
   if (path.size() > kMaxSoundPathBytes) return "sound is a path longer than the system allows";
-  if (!isUtf8(path) || hasControlCharacter(path)) return "sound holds a character a path here cannot";
+  if (!isUtf8(path) || hasControlCharacter(path))
+    return "sound holds a character a path here cannot";
   if (path != trimmed(path)) return "sound begins or ends with a blank";
   return std::nullopt;
 }
@@ -120,14 +122,16 @@ std::optional<std::string> whyNotGain(double gain) {
 
 std::optional<std::string> whyNotHotkey(std::string_view hotkey) {
   if (hotkey.empty()) return "hotkey is empty";
-  if (hotkey.size() > kMaxHotkeyBytes) return "hotkey is longer than " + std::to_string(kMaxHotkeyBytes) + " bytes";
+  if (hotkey.size() > kMaxHotkeyBytes)
+    return "hotkey is longer than " + std::to_string(kMaxHotkeyBytes) + " bytes";
   if (!isUtf8(hotkey) || hasControlCharacter(hotkey)) return "hotkey holds a control character";
   if (hotkey != trimmed(hotkey)) return "hotkey begins or ends with a blank";
   return std::nullopt;
 }
 
 // Takes key = value into cell; returns why not when it cannot.
-std::optional<std::string> take(std::string_view key, std::string_view value, CellCustomisation& cell) {
+std::optional<std::string> take(std::string_view key, std::string_view value,
+                                CellCustomisation& cell) {
   auto unset = [&](const auto& field) -> std::optional<std::string> {
     if (field) return std::string(key) + " is given twice in its section; the first counts";
     return std::nullopt;
@@ -267,7 +271,8 @@ std::optional<std::string> whyNotStorable(const CellCustomisation& values) {
   return why;
 }
 
-std::string withCellValues(std::string_view file, CellAddress cell, const CellCustomisation& values) {
+std::string withCellValues(std::string_view file, CellAddress cell,
+                           const CellCustomisation& values) {
   const std::vector<Line> lines = linesOf(file);
   const auto entries = entriesOf(values);
   const std::vector<Section> sections = sectionsOf(lines, cell);

@@ -77,8 +77,8 @@ class SoundLibrary {
 
  private:
   // removeUnused's work, on the files whose names pass only (all when empty).
-  int removeUnusedNamed(const std::vector<std::string>& inUse, std::chrono::seconds spareYoungerThan,
-                        const std::string& only) const;
+  int removeUnusedNamed(const std::vector<std::string>& inUse,
+                        std::chrono::seconds spareYoungerThan, const std::string& only) const;
 
   std::string folder_;
   std::uint64_t maxBytes_;

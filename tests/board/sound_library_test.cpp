@@ -32,7 +32,8 @@ using testing::writeFile;
 std::set<std::string> namesIn(const std::string& folder) {
   std::set<std::string> names;
   if (!fs::exists(folder)) return names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -114,7 +115,8 @@ TEST(SoundLibrary, AReadOnlyDataFolderIsSaidAndLeftAsItWas) {
   ASSERT_EQ(chmod((folder / "a.wav").c_str(), 0644), 0);
   EXPECT_TRUE(asOrdinaryUser([&] {
     const ImportResult inReadOnly = SoundLibrary(folder / "sounds").importCopy(folder / "a.wav");
-    const ImportResult underReadOnly = SoundLibrary(folder / "locked/sounds").importCopy(folder / "a.wav");
+    const ImportResult underReadOnly =
+        SoundLibrary(folder / "locked/sounds").importCopy(folder / "a.wav");
     return inReadOnly.error == ImportError::readOnlyFolder && inReadOnly.errorNumber == EACCES &&
            underReadOnly.error == ImportError::readOnlyFolder;
   }));
@@ -171,7 +173,8 @@ TEST(SoundLibrary, AFullDiskIsSaidAndLeavesNoHalfCopy) {
     const SoundLibrary library(folder / "disk/sounds");
     const ImportResult result = library.importCopy(folder / "a.wav");
     const bool nothingLeft = namesIn(library.folder()).empty();
-    _exit(result.error == ImportError::noSpace && result.errorNumber == ENOSPC && nothingLeft ? 0 : 1);
+    _exit(result.error == ImportError::noSpace && result.errorNumber == ENOSPC && nothingLeft ? 0
+                                                                                              : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -204,9 +207,10 @@ TEST(SoundLibrary, RemoveUnusedRemovesOnlyUnusedCopiesItMade) {
   EXPECT_FALSE(fs::exists(a));
   EXPECT_TRUE(fs::exists(b));
   EXPECT_TRUE(fs::exists(c));
-  EXPECT_EQ(namesIn(library.folder()),
-            (std::set<std::string>{fs::path(b).filename(), fs::path(c).filename(), "notes.txt",
-                                   "0123456789ABCDEF.wav", "0123456789abcdef", "fedcba9876543210.wav"}));
+  EXPECT_EQ(
+      namesIn(library.folder()),
+      (std::set<std::string>{fs::path(b).filename(), fs::path(c).filename(), "notes.txt",
+                             "0123456789ABCDEF.wav", "0123456789abcdef", "fedcba9876543210.wav"}));
   EXPECT_TRUE(fs::exists(folder / "a.wav"));  // the link's target is no copy
 }
 
@@ -217,7 +221,7 @@ TEST(SoundLibrary, AnImportWhoseBoardWriteFailedIsDiscardedAtOnce) {
   writeFile(folder / "b.wav", "b");
   const std::string a = library.importCopy(folder / "a.wav").copyPath;
   const std::string b = library.importCopy(folder / "b.wav").copyPath;
-  EXPECT_FALSE(library.discardCopy(a, {a}));  // a cell uses it after all
+  EXPECT_FALSE(library.discardCopy(a, {a}));                // a cell uses it after all
   EXPECT_FALSE(library.discardCopy(folder / "a.wav", {}));  // not the library's
   EXPECT_TRUE(library.discardCopy(a, {}));
   EXPECT_FALSE(fs::exists(a));
@@ -231,8 +235,8 @@ TEST(SoundLibrary, ACellsSoundIsPresentOnlyAsAFile) {
   EXPECT_TRUE(soundIsPresent(folder / "a.wav"));
   EXPECT_FALSE(soundIsPresent(folder / "gone.wav"));
   EXPECT_FALSE(soundIsPresent(folder / ""));
-  const BoardCustomisation board = {{{1, 1}, {.sound = "/x.wav"}}, {{2, 2}, {.caption = "c"}},
-                                    {{3, 3}, {.sound = "/y.wav"}}};
+  const BoardCustomisation board = {
+      {{1, 1}, {.sound = "/x.wav"}}, {{2, 2}, {.caption = "c"}}, {{3, 3}, {.sound = "/y.wav"}}};
   EXPECT_EQ(soundsInUse(board), (std::vector<std::string>{"/x.wav", "/y.wav"}));
 }
 
