@@ -186,8 +186,13 @@ std::vector<Section> sectionsOf(const std::vector<Line>& lines, CellAddress cell
   return sections;
 }
 
+// The line end linesOf took off the body: LF or CR LF, or at the very end of
+// the file a lone CR or nothing. Never more: a second CR belongs to the line.
 std::string lineEndOf(const Line& line) {
-  return std::string(line.whole.substr(line.whole.find_last_not_of("\r\n") + 1));
+  for (std::string_view end : {"\r\n", "\n", "\r"}) {
+    if (line.whole.ends_with(end)) return std::string(end);
+  }
+  return {};
 }
 
 // The fields values holds, in the order a new section lists them.
@@ -228,12 +233,8 @@ BoardReading readBoardText(std::string_view file) {
       reading.problems.push_back({i + 1, std::string(lines[i].body), std::move(reason)});
     };
     if (line.empty()) continue;
-    if (state == State::skipping && !isHeader(line)) continue;
-    if (!isUtf8(line)) {
-      problem("not UTF-8 text");
-      continue;
-    }
-    if (isComment(line)) continue;
+    // Headers first, whatever bytes they hold, so that reading and editing
+    // end sections at the same lines.
     if (isHeader(line)) {
       finishCell();
       const auto named = headerCell(line);
@@ -249,6 +250,12 @@ BoardReading readBoardText(std::string_view file) {
       }
       continue;
     }
+    if (state == State::skipping) continue;
+    if (!isUtf8(line)) {
+      problem("not UTF-8 text");
+      continue;
+    }
+    if (isComment(line)) continue;
     const auto key = keyOf(line);
     if (!key) {
       problem("neither a [row,column] header nor key=value");

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "board/board_text.h"
 
@@ -24,9 +25,23 @@ namespace {
 
 using namespace ravelko;
 
-[[noreturn]] void fail(const char* what, const std::string& file) {
-  std::fprintf(stderr, "board fuzzer: %s\n  file (%zu bytes): %s\n", what, file.size(),
-               file.c_str());
+// Bytes as C escapes, for the report of a failed check.
+std::string shown(std::string_view bytes) {
+  std::string out = "\"";
+  for (unsigned char c : bytes) {
+    char escaped[5];
+    if (c >= 32 && c < 127 && c != '\\' && c != '"') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    }
+  }
+  return out + "\"";
+}
+
+[[noreturn]] void fail(const std::string& what, const std::string& file) {
+  std::fprintf(stderr, "board fuzzer: %s\n  file %s\n", what.c_str(), shown(file).c_str());
   std::abort();
 }
 
@@ -101,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (values.gainDb) expected.gainDb = values.gainDb;
   if (values.hotkey) expected.hotkey = values.hotkey;
   if (!after.cells.contains(cell) || after.cells.at(cell) != expected) {
-    fail(("the set cell does not read back as set: " + edited).c_str(), file);
+    fail("the set cell does not read back as set: " + shown(edited), file);
   }
   return 0;
 }

@@ -112,6 +112,7 @@ TEST(BoardText, OnlyHeadersOfTheBoardsCellsOpenASection) {
       {"[general]", false, {}},
       {"[9999999999,1]", false, {}},
       {"[1.5,2]", false, {}},
+      {"[1,1]\xFF", false, {}},  // not UTF-8, yet a header: its section ends the one before
   };
   for (const HeaderCase& c : cases) {
     const BoardReading reading = readBoardText(c.header + "\ncaption=x\n");
@@ -201,6 +202,13 @@ TEST(BoardText, SettingACellReplacesItsKeysInPlaceAndKeepsEverythingElse) {
             "\r\n"
             "[3,3]\n"
             "caption=other\n");
+}
+
+TEST(BoardText, AReplacedLineKeepsOnlyItsLineEnd) {
+  EXPECT_EQ(withCellValues("[1,1]\ncaption=x\r\r\n[2,2]\n", {1, 1}, {.caption = "y"}),
+            "[1,1]\ncaption=y\r\n[2,2]\n");
+  EXPECT_EQ(withCellValues("[1,1]\ncaption=x\r", {1, 1}, {.caption = "y", .hotkey = "F1"}),
+            "[1,1]\ncaption=y\r\nhotkey=F1\n");
 }
 
 TEST(BoardText, ResettingACellRemovesEachOfItsSectionsAndNothingElse) {
