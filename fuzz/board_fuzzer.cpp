@@ -20,25 +20,13 @@
 #include <string_view>
 
 #include "board/board_text.h"
+#include "fuzz/shown_bytes.h"
 
 namespace {
 
 using namespace ravelko;
 
-// Bytes as C escapes, for the report of a failed check.
-std::string shown(std::string_view bytes) {
-  std::string out = "\"";
-  for (unsigned char c : bytes) {
-    char escaped[5];
-    if (c >= 32 && c < 127 && c != '\\' && c != '"') {
-      out += static_cast<char>(c);
-    } else {
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    }
-  }
-  return out + "\"";
-}
+using fuzzing::shown;
 
 [[noreturn]] void fail(const std::string& what, const std::string& file) {
   std::fprintf(stderr, "board fuzzer: %s\n  file %s\n", what.c_str(), shown(file).c_str());
