@@ -79,8 +79,8 @@ BoardCustomisation BoardFile::readAll(FileStamp* stamp) const {
       ++more;  // counted whether said before or not: the count is the news
       continue;
     }
-    if (said_.say(key, iniPath_ + " line " + std::to_string(problem.line) + " skipped: " +
-                           problem.reason + ": " + shown(problem.text))) {
+    if (said_.say(key, iniPath_ + " line " + std::to_string(problem.line) +
+                           " skipped: " + problem.reason + ": " + shown(problem.text))) {
       ++said;
     }
   }
@@ -92,7 +92,8 @@ BoardCustomisation BoardFile::readAll(FileStamp* stamp) const {
   return std::move(reading.cells);
 }
 
-BoardWrite BoardFile::change(CellAddress cell, const std::function<std::string(std::string_view)>& edit,
+BoardWrite BoardFile::change(CellAddress cell,
+                             const std::function<std::string(std::string_view)>& edit,
                              UpdateStamps* stamps) const {
   if (iniPath_.empty()) {
     said_.say("no home", "there is no home folder, so the board's changes are not kept");
@@ -114,12 +115,14 @@ BoardWrite BoardFile::change(CellAddress cell, const std::function<std::string(s
   return written;
 }
 
-BoardWrite BoardFile::set(CellAddress cell, const CellCustomisation& values, UpdateStamps* stamps) const {
+BoardWrite BoardFile::set(CellAddress cell, const CellCustomisation& values,
+                          UpdateStamps* stamps) const {
   if (auto why = whyNotStorable(values); why) {
     said_.say(*why, "not kept in " + iniPath_ + ": " + *why);
     return BoardWrite::invalidValue;
   }
-  return change(cell, [&](std::string_view old) { return withCellValues(old, cell, values); }, stamps);
+  return change(
+      cell, [&](std::string_view old) { return withCellValues(old, cell, values); }, stamps);
 }
 
 BoardWrite BoardFile::setSound(CellAddress cell, const std::string& soundPath, double gainDb,
@@ -127,16 +130,19 @@ BoardWrite BoardFile::setSound(CellAddress cell, const std::string& soundPath, d
   return set(cell, {.sound = soundPath, .gainDb = gainDb}, stamps);
 }
 
-BoardWrite BoardFile::setCaption(CellAddress cell, const std::string& caption, UpdateStamps* stamps) const {
+BoardWrite BoardFile::setCaption(CellAddress cell, const std::string& caption,
+                                 UpdateStamps* stamps) const {
   return set(cell, {.caption = caption}, stamps);
 }
 
-BoardWrite BoardFile::setHotkey(CellAddress cell, const std::string& hotkey, UpdateStamps* stamps) const {
+BoardWrite BoardFile::setHotkey(CellAddress cell, const std::string& hotkey,
+                                UpdateStamps* stamps) const {
   return set(cell, {.hotkey = hotkey}, stamps);
 }
 
 BoardWrite BoardFile::reset(CellAddress cell, UpdateStamps* stamps) const {
-  return change(cell, [&](std::string_view old) { return withoutCell(old, cell); }, stamps);
+  return change(
+      cell, [&](std::string_view old) { return withoutCell(old, cell); }, stamps);
 }
 
 }  // namespace ravelko

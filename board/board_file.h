@@ -16,8 +16,8 @@
 
 #include <chrono>
 #include <functional>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "board/cell_customisation.h"
 #include "board/said_once.h"
@@ -57,8 +57,10 @@ class BoardFile {
   // The cell plays soundPath (a copy SoundLibrary made) at gainDb.
   BoardWrite setSound(CellAddress cell, const std::string& soundPath, double gainDb,
                       UpdateStamps* stamps = nullptr) const;
-  BoardWrite setCaption(CellAddress cell, const std::string& caption, UpdateStamps* stamps = nullptr) const;
-  BoardWrite setHotkey(CellAddress cell, const std::string& hotkey, UpdateStamps* stamps = nullptr) const;
+  BoardWrite setCaption(CellAddress cell, const std::string& caption,
+                        UpdateStamps* stamps = nullptr) const;
+  BoardWrite setHotkey(CellAddress cell, const std::string& hotkey,
+                       UpdateStamps* stamps = nullptr) const;
   // The cell becomes the shipped one again: its section goes.
   BoardWrite reset(CellAddress cell, UpdateStamps* stamps = nullptr) const;
 

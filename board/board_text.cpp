@@ -32,7 +32,8 @@ std::vector<Line> linesOf(std::string_view file) {
     Line line{file.substr(begin, next - begin), file.substr(begin, next - begin)};
     if (!line.body.empty() && line.body.back() == '\n') line.body.remove_suffix(1);
     if (!line.body.empty() && line.body.back() == '\r') line.body.remove_suffix(1);
-    if (begin == 0 && line.body.starts_with(kByteOrderMark)) line.body.remove_prefix(kByteOrderMark.size());
+    if (begin == 0 && line.body.starts_with(kByteOrderMark))
+      line.body.remove_prefix(kByteOrderMark.size());
     lines.push_back(line);
     begin = next;
   }
@@ -95,7 +96,8 @@ std::optional<double> gainValue(std::string_view text) {
 std::optional<std::string> whyNotSound(std::string_view path) {
   if (!path.starts_with('/')) return "sound is not an absolute path";
   if (path.size() > kMaxSoundPathBytes) return "sound is a path longer than the system allows";
-  if (!isUtf8(path) || hasControlCharacter(path)) return "sound holds a character a path here cannot";
+  if (!isUtf8(path) || hasControlCharacter(path))
+    return "sound holds a character a path here cannot";
   if (path != trimmed(path)) return "sound begins or ends with a blank";
   return std::nullopt;
 }
@@ -120,14 +122,16 @@ std::optional<std::string> whyNotGain(double gain) {
 
 std::optional<std::string> whyNotHotkey(std::string_view hotkey) {
   if (hotkey.empty()) return "hotkey is empty";
-  if (hotkey.size() > kMaxHotkeyBytes) return "hotkey is longer than " + std::to_string(kMaxHotkeyBytes) + " bytes";
+  if (hotkey.size() > kMaxHotkeyBytes)
+    return "hotkey is longer than " + std::to_string(kMaxHotkeyBytes) + " bytes";
   if (!isUtf8(hotkey) || hasControlCharacter(hotkey)) return "hotkey holds a control character";
   if (hotkey != trimmed(hotkey)) return "hotkey begins or ends with a blank";
   return std::nullopt;
 }
 
 // Takes key = value into cell; returns why not when it cannot.
-std::optional<std::string> take(std::string_view key, std::string_view value, CellCustomisation& cell) {
+std::optional<std::string> take(std::string_view key, std::string_view value,
+                                CellCustomisation& cell) {
   auto unset = [&](const auto& field) -> std::optional<std::string> {
     if (field) return std::string(key) + " is given twice in its section; the first counts";
     return std::nullopt;
@@ -182,8 +186,13 @@ std::vector<Section> sectionsOf(const std::vector<Line>& lines, CellAddress cell
   return sections;
 }
 
+// The line end linesOf took off the body: LF or CR LF, or at the very end of
+// the file a lone CR or nothing. Never more: a second CR belongs to the line.
 std::string lineEndOf(const Line& line) {
-  return std::string(line.whole.substr(line.whole.find_last_not_of("\r\n") + 1));
+  for (std::string_view end : {"\r\n", "\n", "\r"}) {
+    if (line.whole.ends_with(end)) return std::string(end);
+  }
+  return {};
 }
 
 // The fields values holds, in the order a new section lists them.
@@ -224,12 +233,8 @@ BoardReading readBoardText(std::string_view file) {
       reading.problems.push_back({i + 1, std::string(lines[i].body), std::move(reason)});
     };
     if (line.empty()) continue;
-    if (state == State::skipping && !isHeader(line)) continue;
-    if (!isUtf8(line)) {
-      problem("not UTF-8 text");
-      continue;
-    }
-    if (isComment(line)) continue;
+    // Headers first, whatever bytes they hold, so that reading and editing
+    // end sections at the same lines.
     if (isHeader(line)) {
       finishCell();
       const auto named = headerCell(line);
@@ -245,6 +250,12 @@ BoardReading readBoardText(std::string_view file) {
       }
       continue;
     }
+    if (state == State::skipping) continue;
+    if (!isUtf8(line)) {
+      problem("not UTF-8 text");
+      continue;
+    }
+    if (isComment(line)) continue;
     const auto key = keyOf(line);
     if (!key) {
       problem("neither a [row,column] header nor key=value");
@@ -267,7 +278,8 @@ std::optional<std::string> whyNotStorable(const CellCustomisation& values) {
   return why;
 }
 
-std::string withCellValues(std::string_view file, CellAddress cell, const CellCustomisation& values) {
+std::string withCellValues(std::string_view file, CellAddress cell,
+                           const CellCustomisation& values) {
   const std::vector<Line> lines = linesOf(file);
   const auto entries = entriesOf(values);
   const std::vector<Section> sections = sectionsOf(lines, cell);

@@ -64,7 +64,8 @@ std::optional<std::string> whyNotStorable(const CellCustomisation& values);
 // file with each field that values holds set in the cell's section (made at
 // the end when there is none); the cell's other keys stay.
 // REQUIRES: cell.valid() and !whyNotStorable(values).
-std::string withCellValues(std::string_view file, CellAddress cell, const CellCustomisation& values);
+std::string withCellValues(std::string_view file, CellAddress cell,
+                           const CellCustomisation& values);
 
 // file without any section of the cell: the cell is the shipped one again.
 std::string withoutCell(std::string_view file, CellAddress cell);

@@ -17,7 +17,9 @@ struct CellAddress {
   int row = 0;
   int column = 0;
   auto operator<=>(const CellAddress&) const = default;
-  bool valid() const { return row >= 1 && row <= kBoardRows && column >= 1 && column <= kBoardColumns; }
+  bool valid() const {
+    return row >= 1 && row <= kBoardRows && column >= 1 && column <= kBoardColumns;
+  }
 };
 
 struct CellCustomisation {

@@ -30,7 +30,8 @@ bool Loudness::silent() const { return std::isinf(integratedLufs) && integratedL
 
 LoudnessMeter::LoudnessMeter(unsigned channels, unsigned rate) : state_(std::make_unique<State>()) {
   if (channels < 1 || channels > kMaxChannels || rate < kMinRate || rate > kMaxRate) return;
-  state_->meter = ebur128_init(channels, rate, EBUR128_MODE_I | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK);
+  state_->meter =
+      ebur128_init(channels, rate, EBUR128_MODE_I | EBUR128_MODE_M | EBUR128_MODE_TRUE_PEAK);
   state_->channels = channels;
   state_->rate = rate;
 }
@@ -62,32 +63,34 @@ std::optional<Loudness> LoudnessMeter::result() const {
   // its whole length instead.
   const std::uint64_t lengthMs = state_->frames * 1000 / state_->rate;
   if (std::isinf(loudness.integratedLufs) && lengthMs > 0 && lengthMs < kGatingBlockMs &&
-      ebur128_loudness_window(state_->meter, static_cast<unsigned long>(lengthMs), &loudness.integratedLufs) !=
-          EBUR128_SUCCESS) {
+      ebur128_loudness_window(state_->meter, static_cast<unsigned long>(lengthMs),
+                              &loudness.integratedLufs) != EBUR128_SUCCESS) {
     return std::nullopt;
   }
   double peak = 0;
   for (unsigned channel = 0; channel < state_->channels; ++channel) {
     double channelPeak = 0;
-    if (ebur128_true_peak(state_->meter, channel, &channelPeak) != EBUR128_SUCCESS) return std::nullopt;
+    if (ebur128_true_peak(state_->meter, channel, &channelPeak) != EBUR128_SUCCESS)
+      return std::nullopt;
     peak = std::max(peak, channelPeak);
   }
-  loudness.truePeakDbtp = peak > 0 ? 20.0 * std::log10(peak) : -std::numeric_limits<double>::infinity();
+  loudness.truePeakDbtp =
+      peak > 0 ? 20.0 * std::log10(peak) : -std::numeric_limits<double>::infinity();
   return loudness;
 }
 
 namespace {
 template <typename Sample>
-std::optional<Loudness> measureWhole(const Sample* interleaved, std::size_t frames, unsigned channels,
-                                     unsigned rate) {
+std::optional<Loudness> measureWhole(const Sample* interleaved, std::size_t frames,
+                                     unsigned channels, unsigned rate) {
   LoudnessMeter meter(channels, rate);
   meter.add(interleaved, frames);
   return meter.result();
 }
 }  // namespace
 
-std::optional<Loudness> measureLoudness(const float* interleaved, std::size_t frames, unsigned channels,
-                                        unsigned rate) {
+std::optional<Loudness> measureLoudness(const float* interleaved, std::size_t frames,
+                                        unsigned channels, unsigned rate) {
   return measureWhole(interleaved, frames, channels, rate);
 }
 
@@ -99,7 +102,8 @@ std::optional<Loudness> measureLoudness(const std::int16_t* interleaved, std::si
 std::optional<double> gainFor(const Loudness& loudness) {
   if (loudness.silent() || !std::isfinite(loudness.integratedLufs)) return std::nullopt;
   double gain = std::min(kTargetLufs - loudness.integratedLufs, kMaxGainDb);
-  if (std::isfinite(loudness.truePeakDbtp)) gain = std::min(gain, kPeakCeilingDbfs - loudness.truePeakDbtp);
+  if (std::isfinite(loudness.truePeakDbtp))
+    gain = std::min(gain, kPeakCeilingDbfs - loudness.truePeakDbtp);
   return std::clamp(gain, kMinGainDb, kMaxGainDb);
 }
 

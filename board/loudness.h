@@ -52,8 +52,8 @@ class LoudnessMeter {
 };
 
 // A whole sound at once.
-std::optional<Loudness> measureLoudness(const float* interleaved, std::size_t frames, unsigned channels,
-                                        unsigned rate);
+std::optional<Loudness> measureLoudness(const float* interleaved, std::size_t frames,
+                                        unsigned channels, unsigned rate);
 std::optional<Loudness> measureLoudness(const std::int16_t* interleaved, std::size_t frames,
                                         unsigned channels, unsigned rate);
 

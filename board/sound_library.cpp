@@ -60,7 +60,9 @@ std::string extensionOf(const std::string& path) {
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlphanumeric(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAlphanumeric(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Whether the library made a file of this name: a copy (hash, an optional
 // "-n", an optional extension) or a temporary file of an import.
@@ -95,8 +97,10 @@ ImportResult failure(ImportError error, int errorNumber) { return {{}, error, er
 
 // What a failed write to the folder means.
 ImportError writeErrorOf(int errorNumber) {
-  if (errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG) return ImportError::noSpace;
-  if (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS) return ImportError::readOnlyFolder;
+  if (errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG)
+    return ImportError::noSpace;
+  if (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS)
+    return ImportError::readOnlyFolder;
   return ImportError::other;
 }
 
@@ -144,7 +148,8 @@ class Descriptor {
 bool sameContent(const std::string& a, const std::string& b) {
   Descriptor first(open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   Descriptor second(open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat one {}, two {};
+  struct stat one {
+  }, two{};
   if (first.get() < 0 || second.get() < 0 || fstat(first.get(), &one) != 0 ||
       fstat(second.get(), &two) != 0 || !S_ISREG(one.st_mode) || !S_ISREG(two.st_mode) ||
       one.st_size != two.st_size) {
@@ -182,8 +187,8 @@ void syncFolder(const std::string& folder) {
 
 // Moves the finished temporary file to its name under the folder's lock, or
 // reuses the copy of the same content; the temporary file goes either way.
-ImportResult placeCopy(const std::string& folder, const std::string& temporary, const std::string& base,
-                       const std::string& extension) {
+ImportResult placeCopy(const std::string& folder, const std::string& temporary,
+                       const std::string& base, const std::string& extension) {
   auto [outcome, lock] = FileLock::acquire(folder + "/" + base, kFolderLockWait);
   if (outcome == FileLock::Outcome::busy) {
     unlink(temporary.c_str());
@@ -230,7 +235,8 @@ ImportResult SoundLibrary::importCopy(const std::string& source) const {
   struct stat st {};
   if (fstat(in.get(), &st) != 0) return failure(ImportError::unreadable, errno);
   if (!S_ISREG(st.st_mode)) return failure(ImportError::notAFile, 0);
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes_) return failure(ImportError::tooLarge, EFBIG);
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes_)
+    return failure(ImportError::tooLarge, EFBIG);
 
   if (!makeFolderFor(folder_ + "/")) {
     const int error = errno;
@@ -270,6 +276,26 @@ ImportResult SoundLibrary::importCopy(const std::string& source) const {
 
 int SoundLibrary::removeUnused(const std::vector<std::string>& inUse,
                                std::chrono::seconds spareYoungerThan) const {
+  return removeUnusedNamed(inUse, spareYoungerThan, {});
+}
+
+bool SoundLibrary::discardCopy(const std::string& copyPath,
+                               const std::vector<std::string>& inUse) const {
+  // Only a copy of this folder, named by its last part.
+  const std::size_t slash = copyPath.rfind('/');
+  if (slash == std::string::npos || slash + 1 == copyPath.size()) return false;
+  struct stat copy {
+  }, folder{};
+  if (stat(copyPath.substr(0, slash).c_str(), &copy) != 0 || stat(folder_.c_str(), &folder) != 0 ||
+      copy.st_dev != folder.st_dev || copy.st_ino != folder.st_ino) {
+    return false;
+  }
+  return removeUnusedNamed(inUse, std::chrono::seconds(0), copyPath.substr(slash + 1)) == 1;
+}
+
+int SoundLibrary::removeUnusedNamed(const std::vector<std::string>& inUse,
+                                    std::chrono::seconds spareYoungerThan,
+                                    const std::string& only) const {
   if (folder_.empty()) return 0;
   auto [outcome, lock] = FileLock::acquire(folder_ + "/", kFolderLockWait);
   if (outcome == FileLock::Outcome::busy) return 0;  // the next removal will do it
@@ -280,13 +306,15 @@ int SoundLibrary::removeUnused(const std::vector<std::string>& inUse,
   }
   DIR* dir = opendir(folder_.c_str());
   if (dir == nullptr) return 0;
-  const std::time_t spareFrom = std::time(nullptr) - static_cast<std::time_t>(spareYoungerThan.count());
+  const std::time_t spareFrom =
+      std::time(nullptr) - static_cast<std::time_t>(spareYoungerThan.count());
   int removed = 0;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (!isLibraryName(name)) continue;
+    if (!isLibraryName(name) || (!only.empty() && name != only)) continue;
     struct stat st {};
-    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
     if (used.contains({st.st_dev, st.st_ino}) || st.st_mtime > spareFrom) continue;
     if (unlinkat(dirfd(dir), entry->d_name, 0) == 0) ++removed;
   }

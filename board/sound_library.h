@@ -65,12 +65,21 @@ class SoundLibrary {
   int removeUnused(const std::vector<std::string>& inUse,
                    std::chrono::seconds spareYoungerThan = kFreshCopyGrace) const;
 
+  // Removes the one copy an import just gave, unless it is one of inUse:
+  // for an import whose board.ini write then failed, so the folder is left
+  // as it was. Returns whether it went.
+  bool discardCopy(const std::string& copyPath, const std::vector<std::string>& inUse) const;
+
   const std::string& folder() const { return folder_; }
 
   static constexpr std::uint64_t kDefaultMaxBytes = 100ull * 1024 * 1024;
   static constexpr std::chrono::seconds kFreshCopyGrace{3600};
 
  private:
+  // removeUnused's work, on the files whose names pass only (all when empty).
+  int removeUnusedNamed(const std::vector<std::string>& inUse,
+                        std::chrono::seconds spareYoungerThan, const std::string& only) const;
+
   std::string folder_;
   std::uint64_t maxBytes_;
 };

@@ -17,20 +17,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "board/board_text.h"
+#include "fuzz/shown_bytes.h"
 
 namespace {
 
 using namespace ravelko;
 
-[[noreturn]] void fail(const char* what, const std::string& file) {
-  std::fprintf(stderr, "board fuzzer: %s\n  file (%zu bytes): %s\n", what, file.size(), file.c_str());
+using fuzzing::shown;
+
+[[noreturn]] void fail(const std::string& what, const std::string& file) {
+  std::fprintf(stderr, "board fuzzer: %s\n  file %s\n", what.c_str(), shown(file).c_str());
   std::abort();
 }
 
 void expectSound(const BoardReading& reading, const std::string& file) {
-  const std::size_t lines = static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) + 1;
+  const std::size_t lines =
+      static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) + 1;
   for (const auto& [cell, values] : reading.cells) {
     if (!cell.valid()) fail("a cell outside the board", file);
     if (values.empty()) fail("an empty customisation", file);
@@ -65,9 +70,11 @@ CellCustomisation valuesFrom(FuzzedDataProvider& input, Fields fields) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  const CellAddress cell{input.ConsumeIntegralInRange(1, kBoardRows), input.ConsumeIntegralInRange(1, kBoardColumns)};
+  const CellAddress cell{input.ConsumeIntegralInRange(1, kBoardRows),
+                         input.ConsumeIntegralInRange(1, kBoardColumns)};
   const bool reset = input.ConsumeBool();
-  const Fields fields{input.ConsumeBool(), input.ConsumeBool(), input.ConsumeBool(), input.ConsumeBool()};
+  const Fields fields{input.ConsumeBool(), input.ConsumeBool(), input.ConsumeBool(),
+                      input.ConsumeBool()};
   // The file first, so a plain board.ini as a seed is read as one.
   const std::string file = input.ConsumeRandomLengthString(1 << 16);
   const CellCustomisation values = valuesFrom(input, fields);
@@ -88,14 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const BoardReading after = readBoardText(edited);
   expectSound(after, edited);
   if (after.cells.size() > before.cells.size() + 1) fail("a set made more than one cell", file);
-  if (without(after.cells, cell) != without(before.cells, cell)) fail("a set changed another cell", file);
-  CellCustomisation expected = before.cells.contains(cell) ? before.cells.at(cell) : CellCustomisation{};
+  if (without(after.cells, cell) != without(before.cells, cell))
+    fail("a set changed another cell", file);
+  CellCustomisation expected =
+      before.cells.contains(cell) ? before.cells.at(cell) : CellCustomisation{};
   if (values.sound) expected.sound = values.sound;
   if (values.caption) expected.caption = values.caption;
   if (values.gainDb) expected.gainDb = values.gainDb;
   if (values.hotkey) expected.hotkey = values.hotkey;
   if (!after.cells.contains(cell) || after.cells.at(cell) != expected) {
-    fail(("the set cell does not read back as set: " + edited).c_str(), file);
+    fail("the set cell does not read back as set: " + shown(edited), file);
   }
   return 0;
 }

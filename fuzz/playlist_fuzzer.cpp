@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/profile.h"
+#include "fuzz/shown_bytes.h"
 #include "playlist/playlist_file.h"
 
 namespace {
@@ -81,20 +82,7 @@ void setFile(const std::optional<std::string>& bytes) {
   if (!out) fail("cannot write the test file");
 }
 
-// Bytes as C escapes, for the report of a failed check.
-std::string shown(std::string_view bytes) {
-  std::string out = "\"";
-  for (unsigned char c : bytes) {
-    char escaped[5];
-    if (c >= 32 && c < 127 && c != '\\' && c != '"') {
-      out += static_cast<char>(c);
-    } else {
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    }
-  }
-  return out + "\"";
-}
+using ravelko::fuzzing::shown;
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) >= 1 && static_cast<unsigned char>(c) <= 32; }
 

@@ -37,7 +37,8 @@ std::string xdgFolderFrom(const char* xdgValue, const char* homeDefault, const c
   // The XDG rules say a relative value is invalid and is to be ignored.
   if (isAbsolute(xdgValue)) return std::string(xdgValue) + "/ravelko";
   if (isAbsolute(home)) return std::string(home) + homeDefault + "/ravelko";
-  if (passwordHome && isAbsolute(passwordHome->c_str())) return *passwordHome + homeDefault + "/ravelko";
+  if (passwordHome && isAbsolute(passwordHome->c_str()))
+    return *passwordHome + homeDefault + "/ravelko";
   return {};
 }
 
@@ -49,7 +50,8 @@ std::string appDataFolderFrom(const char* configHome, const char* home,
 }
 
 std::string appDataFolder() {
-  return appDataFolderFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), homeFromPasswordDatabase());
+  return appDataFolderFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
+                           homeFromPasswordDatabase());
 }
 
 std::string appDataHomeFolderFrom(const char* dataHome, const char* home,

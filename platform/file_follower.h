@@ -21,8 +21,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "platform/file_io.h"
 
@@ -43,9 +43,10 @@ class FileFollower : public QObject {
   template <typename Reading>
   static std::unique_ptr<FileFollower> of(std::string path, std::function<Reading()> read,
                                           std::function<void(const Reading&)> changed) {
-    return std::make_unique<FileFollower>(std::move(path), [read = std::move(read), changed = std::move(changed)] {
-      return std::function<void()>([changed, reading = read()] { changed(reading); });
-    });
+    return std::make_unique<FileFollower>(
+        std::move(path), [read = std::move(read), changed = std::move(changed)] {
+          return std::function<void()>([changed, reading = read()] { changed(reading); });
+        });
   }
 
   // This process read the whole file as stamped: that version is not news.
@@ -62,7 +63,8 @@ class FileFollower : public QObject {
  private:
   void watchPaths();
   void reload();
-  void arrived(std::uint64_t generation, const FileStamp& stamp, const std::function<void()>& handOn);
+  void arrived(std::uint64_t generation, const FileStamp& stamp,
+               const std::function<void()>& handOn);
 
   const std::string path_;
   const Read read_;

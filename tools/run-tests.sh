@@ -68,7 +68,7 @@ build_and_test build-ci "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if $quick; then summary; exit 0; fi
 build_and_test build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=address,undefined \
   -DRAVELKO_BENCH=OFF
-build_and_test build-tsan "audio|sound|threads" "audio_tests audio_sound_tests chat_sound_tests platform_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \
+build_and_test build-tsan "audio|sound|threads" "audio_tests audio_sound_tests chat_sound_tests platform_tests board_tests board_follower_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \
   -DRAVELKO_BENCH=OFF
 tools/run-fuzzers.sh 20
 summary

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/file_lock.h"
 #include "tests/playlist/test_support.h"
@@ -25,7 +27,8 @@ using testing::writeFile;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
   return count;
 }
 
@@ -82,6 +85,23 @@ TEST(BoardFile, EachBadLineIsSaidOnceHoweverOftenTheFileIsRead) {
   writeFile(ini, "[1,1]\ngain_db=louder\n");
   const std::string third = stderrOf([&] { board.readAll(); });
   EXPECT_EQ(occurrences(third, "skipped"), 1u) << third;
+}
+
+TEST(BoardFile, ThreadsReadingAtOnceSayEachBadLineOnce) {
+  TempFolder folder;
+  const std::string ini = folder / "board.ini";
+  writeFile(ini, "[1,1]\ngain_db=loud\ncaption=ok\nvolume=11\n");
+  const BoardFile board(ini);
+  const std::string said = stderrOf([&] {
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+      readers.emplace_back([&] {
+        for (int j = 0; j < 50; ++j) EXPECT_EQ(board.readAll().size(), 1u);
+      });
+    }
+    for (std::thread& reader : readers) reader.join();
+  });
+  EXPECT_EQ(occurrences(said, "skipped"), 2u) << said;
 }
 
 TEST(BoardFile, AFileOfManyBadLinesSaysAFewAndCountsTheRest) {

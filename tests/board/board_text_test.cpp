@@ -17,8 +17,8 @@ using testing::shown;
 // One line in the cell [2,3]: what the cell holds afterwards, or the problem.
 struct LineCase {
   std::string line;
-  CellCustomisation cell;      // empty: the line gives nothing
-  std::string problemSays;     // empty: no problem
+  CellCustomisation cell;   // empty: the line gives nothing
+  std::string problemSays;  // empty: no problem
 };
 
 TEST(BoardText, EachLineInACellSectionGivesItsValueOrOneProblem) {
@@ -30,7 +30,10 @@ TEST(BoardText, EachLineInACellSectionGivesItsValueOrOneProblem) {
       {"sound=relative/a.wav", {}, "not an absolute path"},
       {"sound=", {}, "not an absolute path"},
       {"sound=" + longPath, {}, "longer than the system allows"},
-      {"sound=/a\x01" "b", {}, "holds a character"},
+      {"sound=/a\x01"
+       "b",
+       {},
+       "holds a character"},
       {"caption=我的掌声", {.caption = "我的掌声"}, ""},
       {"caption=一二三四五六七八九十一二", {.caption = "一二三四五六七八九十一二"}, ""},
       {"caption=一二三四五六七八九十一二三", {}, "longer than 12 characters"},
@@ -66,10 +69,12 @@ TEST(BoardText, EachLineInACellSectionGivesItsValueOrOneProblem) {
   for (const LineCase& c : cases) {
     const BoardReading reading = readBoardText("[2,3]\n" + c.line + "\n");
     const auto found = reading.cells.find({2, 3});
-    const CellCustomisation got = found == reading.cells.end() ? CellCustomisation{} : found->second;
+    const CellCustomisation got =
+        found == reading.cells.end() ? CellCustomisation{} : found->second;
     EXPECT_EQ(got, c.cell) << shown(c.line);
     if (c.problemSays.empty()) {
-      EXPECT_TRUE(reading.problems.empty()) << shown(c.line) << " said " << reading.problems[0].reason;
+      EXPECT_TRUE(reading.problems.empty())
+          << shown(c.line) << " said " << reading.problems[0].reason;
     } else {
       ASSERT_EQ(reading.problems.size(), 1u) << shown(c.line);
       EXPECT_EQ(reading.problems[0].line, 2u);
@@ -89,12 +94,25 @@ struct HeaderCase {
 
 TEST(BoardText, OnlyHeadersOfTheBoardsCellsOpenASection) {
   const std::vector<HeaderCase> cases = {
-      {"[1,1]", true, {1, 1}},   {"[7,7]", true, {7, 7}},     {"[ 3 , 4 ]", true, {3, 4}},
-      {"  [2,5]  ", true, {2, 5}}, {"[07,1]", true, {7, 1}},  {"[0,1]", false, {}},
-      {"[1,8]", false, {}},      {"[8,1]", false, {}},        {"[-1,2]", false, {}},
-      {"[1,2,3]", false, {}},    {"[1]", false, {}},          {"[a,b]", false, {}},
-      {"[1,2", false, {}},       {"[1,2] x", false, {}},      {"[]", false, {}},
-      {"[general]", false, {}},  {"[9999999999,1]", false, {}}, {"[1.5,2]", false, {}},
+      {"[1,1]", true, {1, 1}},
+      {"[7,7]", true, {7, 7}},
+      {"[ 3 , 4 ]", true, {3, 4}},
+      {"  [2,5]  ", true, {2, 5}},
+      {"[07,1]", true, {7, 1}},
+      {"[0,1]", false, {}},
+      {"[1,8]", false, {}},
+      {"[8,1]", false, {}},
+      {"[-1,2]", false, {}},
+      {"[1,2,3]", false, {}},
+      {"[1]", false, {}},
+      {"[a,b]", false, {}},
+      {"[1,2", false, {}},
+      {"[1,2] x", false, {}},
+      {"[]", false, {}},
+      {"[general]", false, {}},
+      {"[9999999999,1]", false, {}},
+      {"[1.5,2]", false, {}},
+      {"[1,1]\xFF", false, {}},  // not UTF-8, yet a header: its section ends the one before
   };
   for (const HeaderCase& c : cases) {
     const BoardReading reading = readBoardText(c.header + "\ncaption=x\n");
@@ -184,6 +202,13 @@ TEST(BoardText, SettingACellReplacesItsKeysInPlaceAndKeepsEverythingElse) {
             "\r\n"
             "[3,3]\n"
             "caption=other\n");
+}
+
+TEST(BoardText, AReplacedLineKeepsOnlyItsLineEnd) {
+  EXPECT_EQ(withCellValues("[1,1]\ncaption=x\r\r\n[2,2]\n", {1, 1}, {.caption = "y"}),
+            "[1,1]\ncaption=y\r\n[2,2]\n");
+  EXPECT_EQ(withCellValues("[1,1]\ncaption=x\r", {1, 1}, {.caption = "y", .hotkey = "F1"}),
+            "[1,1]\ncaption=y\r\nhotkey=F1\n");
 }
 
 TEST(BoardText, ResettingACellRemovesEachOfItsSectionsAndNothingElse) {

@@ -21,7 +21,8 @@ std::vector<float> sine(double amplitude, double seconds, unsigned channels = 1)
   std::vector<float> samples;
   samples.reserve(frames * channels);
   for (std::size_t i = 0; i < frames; ++i) {
-    const double value = amplitude * std::sin(2 * std::numbers::pi * 997.0 * static_cast<double>(i) / kRate);
+    const double value =
+        amplitude * std::sin(2 * std::numbers::pi * 997.0 * static_cast<double>(i) / kRate);
     for (unsigned c = 0; c < channels; ++c) samples.push_back(static_cast<float>(value));
   }
   return samples;

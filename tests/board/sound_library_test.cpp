@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -29,7 +32,8 @@ using testing::writeFile;
 std::set<std::string> namesIn(const std::string& folder) {
   std::set<std::string> names;
   if (!fs::exists(folder)) return names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -111,7 +115,8 @@ TEST(SoundLibrary, AReadOnlyDataFolderIsSaidAndLeftAsItWas) {
   ASSERT_EQ(chmod((folder / "a.wav").c_str(), 0644), 0);
   EXPECT_TRUE(asOrdinaryUser([&] {
     const ImportResult inReadOnly = SoundLibrary(folder / "sounds").importCopy(folder / "a.wav");
-    const ImportResult underReadOnly = SoundLibrary(folder / "locked/sounds").importCopy(folder / "a.wav");
+    const ImportResult underReadOnly =
+        SoundLibrary(folder / "locked/sounds").importCopy(folder / "a.wav");
     return inReadOnly.error == ImportError::readOnlyFolder && inReadOnly.errorNumber == EACCES &&
            underReadOnly.error == ImportError::readOnlyFolder;
   }));
@@ -139,6 +144,45 @@ TEST(SoundLibrary, ACopyThatFailsPartWayLeavesNoTemporaryFile) {
   EXPECT_TRUE(namesIn(library.folder()).empty()) << *namesIn(library.folder()).begin();
 }
 
+// Makes this process (a test's child) see a small empty file system at
+// folder, of its own: as root, in a mount namespace of its own; otherwise in
+// a user namespace too, where the process is root of that namespace. False
+// when the system allows neither.
+bool mountSmallDisk(const std::string& folder) {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (uid != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+  } else if (unshare(CLONE_NEWNS) != 0) {
+    return false;
+  }
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+TEST(SoundLibrary, AFullDiskIsSaidAndLeavesNoHalfCopy) {
+  TempFolder folder;
+  writeFile(folder / "a.wav", std::string(300000, 'x'));
+  fs::create_directory(folder / "disk");
+  const pid_t child = fork();
+  if (child == 0) {
+    if (!mountSmallDisk(folder / "disk")) _exit(77);
+    const SoundLibrary library(folder / "disk/sounds");
+    const ImportResult result = library.importCopy(folder / "a.wav");
+    const bool nothingLeft = namesIn(library.folder()).empty();
+    _exit(result.error == ImportError::noSpace && result.errorNumber == ENOSPC && nothingLeft ? 0
+                                                                                              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(SoundLibrary, RemoveUnusedRemovesOnlyUnusedCopiesItMade) {
   TempFolder folder;
   const SoundLibrary library(folder / "sounds");
@@ -163,10 +207,26 @@ TEST(SoundLibrary, RemoveUnusedRemovesOnlyUnusedCopiesItMade) {
   EXPECT_FALSE(fs::exists(a));
   EXPECT_TRUE(fs::exists(b));
   EXPECT_TRUE(fs::exists(c));
-  EXPECT_EQ(namesIn(library.folder()),
-            (std::set<std::string>{fs::path(b).filename(), fs::path(c).filename(), "notes.txt",
-                                   "0123456789ABCDEF.wav", "0123456789abcdef", "fedcba9876543210.wav"}));
+  EXPECT_EQ(
+      namesIn(library.folder()),
+      (std::set<std::string>{fs::path(b).filename(), fs::path(c).filename(), "notes.txt",
+                             "0123456789ABCDEF.wav", "0123456789abcdef", "fedcba9876543210.wav"}));
   EXPECT_TRUE(fs::exists(folder / "a.wav"));  // the link's target is no copy
+}
+
+TEST(SoundLibrary, AnImportWhoseBoardWriteFailedIsDiscardedAtOnce) {
+  TempFolder folder;
+  const SoundLibrary library(folder / "sounds");
+  writeFile(folder / "a.wav", "a");
+  writeFile(folder / "b.wav", "b");
+  const std::string a = library.importCopy(folder / "a.wav").copyPath;
+  const std::string b = library.importCopy(folder / "b.wav").copyPath;
+  EXPECT_FALSE(library.discardCopy(a, {a}));                // a cell uses it after all
+  EXPECT_FALSE(library.discardCopy(folder / "a.wav", {}));  // not the library's
+  EXPECT_TRUE(library.discardCopy(a, {}));
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(folder / "a.wav"));
 }
 
 TEST(SoundLibrary, ACellsSoundIsPresentOnlyAsAFile) {
@@ -175,8 +235,8 @@ TEST(SoundLibrary, ACellsSoundIsPresentOnlyAsAFile) {
   EXPECT_TRUE(soundIsPresent(folder / "a.wav"));
   EXPECT_FALSE(soundIsPresent(folder / "gone.wav"));
   EXPECT_FALSE(soundIsPresent(folder / ""));
-  const BoardCustomisation board = {{{1, 1}, {.sound = "/x.wav"}}, {{2, 2}, {.caption = "c"}},
-                                    {{3, 3}, {.sound = "/y.wav"}}};
+  const BoardCustomisation board = {
+      {{1, 1}, {.sound = "/x.wav"}}, {{2, 2}, {.caption = "c"}}, {{3, 3}, {.sound = "/y.wav"}}};
   EXPECT_EQ(soundsInUse(board), (std::vector<std::string>{"/x.wav", "/y.wav"}));
 }
 

@@ -52,9 +52,10 @@ TEST(TwoBoards, NoChangeIsLost) {
       std::string done;
       for (int i = 0; i < kStepsEach; ++i) {
         const Step step = stepOf(process, random);
-        const BoardWrite result = step.kind == Kind::sound     ? board.setSound(step.cell, step.value, -1.5)
-                                  : step.kind == Kind::caption ? board.setCaption(step.cell, step.value)
-                                                               : board.reset(step.cell);
+        const BoardWrite result =
+            step.kind == Kind::sound     ? board.setSound(step.cell, step.value, -1.5)
+            : step.kind == Kind::caption ? board.setCaption(step.cell, step.value)
+                                         : board.reset(step.cell);
         done += result == BoardWrite::written ? '1' : '0';
       }
       testing::writeFile(folder / ("done-" + std::to_string(process)), done);
