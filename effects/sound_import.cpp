@@ -29,6 +29,8 @@ SoundImportOutcome importSound(const std::string& source, CellAddress cell, cons
   }
   outcome.write = board.setSound(cell, outcome.copy.copyPath, *gain, stamps);
   if (outcome.write != BoardWrite::written) {
+    // Nothing stays behind: the copy goes unless a cell already played it.
+    sounds.discardCopy(outcome.copy.copyPath, soundsInUse(board.readAll()));
     outcome.failedAt = SoundImportOutcome::Step::kStore;
     return outcome;
   }

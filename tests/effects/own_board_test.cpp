@@ -199,6 +199,21 @@ TEST_F(OwnBoardTest, AFolderThatCannotBeMadeLeavesEverythingAsItWas) {
   EXPECT_EQ(clickAndGetCall(kApplause), "play:/srv/rk/欢呼掌声.mp3");
 }
 
+TEST_F(OwnBoardTest, AReadOnlyBoardIniIsRespectedAndNoCopyStaysBehind) {
+  own->setCaption(kPause, QStringLiteral("停一下"));
+  settle();
+  fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string iniBefore = fileText(ini);
+  fs::copy_file(kFixtures + "/wav_s16_stereo.wav", scratch / "mine.wav");
+  chosen = (scratch / "mine.wav").string();
+  own->replaceSound(kApplause);
+  settle();
+  EXPECT_FALSE(own->lastMessage().isEmpty());
+  EXPECT_EQ(fileText(ini), iniBefore);
+  EXPECT_TRUE(filesIn(sounds).empty());
+  EXPECT_EQ(clickAndGetCall(kApplause), "play:/srv/rk/欢呼掌声.mp3");
+}
+
 TEST_F(OwnBoardTest, TheCellMenuHasTheOwnBoardItemsFirst) {
   struct Case {
     CellAddress cell;
