@@ -1,0 +1,172 @@
+// The Wayland path: the program's global keys bound through a stand-in
+// desktop portal on a private session bus, as a desktop would see them.
+#include "hotkeys/portal_shortcuts.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include "hotkeys/global_hotkeys.h"
+#include "tests/hotkeys/portal_rig.h"
+
+// Readable failures: gtest finds these by the argument's namespace.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+void PrintTo(const QStringList& lines, std::ostream* out) {
+  *out << '\n' << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace ravelko {
+namespace {
+
+constexpr int kPatienceMs = 20000;
+
+HotkeyBinding binding(const char* id, const char* key, const QString& description) {
+  return {id, *Hotkey::parse(QString::fromLatin1(key)), description};
+}
+
+// The board's keys on "Wayland", with every activation written down.
+struct WaylandBoard {
+  explicit WaylandBoard(const QDBusConnection& bus)
+      : hotkeys(QStringLiteral("wayland"), QString(), bus) {
+    QObject::connect(&hotkeys, &GlobalHotkeys::activated,
+                     [this](const std::string& id) { activations.push_back(id); });
+  }
+  bool settles() {
+    return QTest::qWaitFor(
+        [this] {
+          if (hotkeys.backend() == GlobalHotkeys::Backend::Checking) return false;
+          for (const BindingStatus& status : hotkeys.statuses()) {
+            if (status.state == BindingState::Pending) return false;
+          }
+          return true;
+        },
+        kPatienceMs);
+  }
+  std::vector<BindingState> states() const {
+    std::vector<BindingState> states;
+    for (const BindingStatus& status : hotkeys.statuses()) states.push_back(status.state);
+    return states;
+  }
+
+  GlobalHotkeys hotkeys;
+  std::vector<std::string> activations;
+};
+
+QString sessionOf(const QStringList& lines) {
+  for (const QString& line : lines) {
+    if (line.startsWith(QStringLiteral("CreateSession "))) return line.section(QLatin1Char(' '), 1);
+  }
+  return {};
+}
+
+TEST(PortalShortcutsTest, BindsTheCellsKeysWithTheirCaptions) {
+  const QStringList arguments;
+  PortalRig rig(&arguments);
+  ASSERT_TRUE(rig.ready());
+  WaylandBoard board(rig.bus());
+  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声")),
+                             binding("1,1", "Shift+Meta+K", QStringLiteral("手枪声音")),
+                             binding("7,7", "F12", QStringLiteral("暂停"))});
+  ASSERT_TRUE(board.settles());
+  EXPECT_EQ(board.hotkeys.backend(), GlobalHotkeys::Backend::Portal);
+  EXPECT_EQ(board.states(), std::vector<BindingState>(3, BindingState::Ok))
+      << board.hotkeys.statuses()[0].message.toStdString();
+
+  QString session = sessionOf(rig.lines());
+  ASSERT_FALSE(session.isEmpty());
+  EXPECT_EQ(rig.bindRecord(1),
+            QStringList({QStringLiteral("BindShortcuts %1 oa(sa{sv})sa{sv} -").arg(session),
+                         QStringLiteral("shortcut 3,4\t欢呼掌声\tCTRL+ALT+F5"),
+                         QStringLiteral("shortcut 1,1\t手枪声音\tSHIFT+LOGO+k"),
+                         QStringLiteral("shortcut 7,7\t暂停\tF12")}));
+}
+
+TEST(PortalShortcutsTest, AnActivationReachesTheBoard) {
+  const QStringList arguments;
+  PortalRig rig(&arguments);
+  ASSERT_TRUE(rig.ready());
+  WaylandBoard board(rig.bus());
+  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声")),
+                             binding("7,7", "F12", QStringLiteral("暂停"))});
+  ASSERT_TRUE(board.settles());
+  rig.tell("activate 7,7");
+  rig.tell("activate 3,4");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board.activations.size() == 2; }, kPatienceMs));
+  EXPECT_EQ(board.activations, (std::vector<std::string>{"7,7", "3,4"}));
+}
+
+TEST(PortalShortcutsTest, NewBindingsAreBoundAgainInTheSameSession) {
+  const QStringList arguments;
+  PortalRig rig(&arguments);
+  ASSERT_TRUE(rig.ready());
+  WaylandBoard board(rig.bus());
+  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声"))});
+  ASSERT_TRUE(board.settles());
+  board.hotkeys.setBindings({binding("2,2", "Alt+F9", QStringLiteral("救护车"))});
+  ASSERT_TRUE(rig.waitForLine(QStringLiteral("end"), 2));
+  ASSERT_TRUE(board.settles());
+
+  QString session = sessionOf(rig.lines());
+  EXPECT_EQ(rig.lines().filter(QStringLiteral("CreateSession ")).size(), 1);
+  EXPECT_EQ(rig.bindRecord(2),
+            QStringList({QStringLiteral("BindShortcuts %1 oa(sa{sv})sa{sv} -").arg(session),
+                         QStringLiteral("shortcut 2,2\t救护车\tALT+F9")}));
+  rig.tell("activate 2,2");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !board.activations.empty(); }, kPatienceMs));
+  EXPECT_EQ(board.activations, std::vector<std::string>{"2,2"});
+}
+
+TEST(PortalShortcutsTest, KeysTheDesktopDidNotBindAreRefusedByName) {
+  for (const char* response : {"1", "2"}) {
+    SCOPED_TRACE(response);
+    const QStringList arguments{QStringLiteral("--bind-response"), QString::fromLatin1(response)};
+    PortalRig rig(&arguments);
+    ASSERT_TRUE(rig.ready());
+    WaylandBoard board(rig.bus());
+    board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声"))});
+    ASSERT_TRUE(board.settles());
+    ASSERT_EQ(board.states(), std::vector<BindingState>{BindingState::Refused});
+    EXPECT_TRUE(board.hotkeys.statuses()[0].message.contains(QStringLiteral("Ctrl+Alt+F5")))
+        << board.hotkeys.statuses()[0].message.toStdString();
+  }
+}
+
+TEST(PortalShortcutsTest, WithoutTheInterfaceThereIsNoBackendAndTheCommandLineIsNamed) {
+  const QStringList withoutShortcuts{QStringLiteral("--without-shortcuts")};
+  for (const QStringList* arguments : {static_cast<const QStringList*>(nullptr), &withoutShortcuts}) {
+    SCOPED_TRACE(arguments == nullptr ? "no portal" : "a portal without GlobalShortcuts");
+    PortalRig rig(arguments);
+    ASSERT_TRUE(rig.ready());
+    WaylandBoard board(rig.bus());
+    board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声"))});
+    ASSERT_TRUE(board.settles());
+    EXPECT_EQ(board.hotkeys.backend(), GlobalHotkeys::Backend::None);
+    EXPECT_TRUE(board.hotkeys.unavailableMessage().contains(QStringLiteral("ravelko --play")));
+    ASSERT_EQ(board.states(), std::vector<BindingState>{BindingState::Refused});
+    EXPECT_TRUE(board.hotkeys.statuses()[0].message.contains(QStringLiteral("Ctrl+Alt+F5")));
+  }
+}
+
+TEST(PortalShortcutsTest, TheSessionIsClosedWhenTheBoardGoes) {
+  const QStringList arguments;
+  PortalRig rig(&arguments);
+  ASSERT_TRUE(rig.ready());
+  QString session;
+  {
+    WaylandBoard board(rig.bus());
+    board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声"))});
+    ASSERT_TRUE(board.settles());
+    session = sessionOf(rig.lines());
+  }
+  EXPECT_TRUE(rig.waitForLine(QStringLiteral("closed ") + session));
+}
+
+}  // namespace
+}  // namespace ravelko
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
