@@ -7,6 +7,10 @@ namespace ravelko {
 namespace {
 
 constexpr std::uint8_t kBadAccess = 10;  // X protocol error: held by another client
+// XF86Switch_VT_1..12: on these the X server (or the compositor) switches to
+// a text console itself, so the key never reaches any program.
+constexpr xcb_keysym_t kFirstConsoleSwitch = 0x1008fe01, kLastConsoleSwitch = 0x1008fe0c;
+constexpr int kMostColumns = 8;
 
 QString refusal(const HotkeyBinding& binding, const char* why) {
   return QStringLiteral("%1 %2").arg(binding.key.text(), QString::fromLatin1(why));
@@ -77,13 +81,19 @@ void X11KeyGrabs::grabAll() {
   }
   releaseAll();
   statuses_ = statusesOf(bindings_, BindingState::Ok);
+  wanted_.clear();
   // Every grab is sent before any answer is read: one round trip in all.
   std::vector<std::vector<std::pair<Grab, xcb_void_cookie_t>>> asked(bindings_.size());
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
     std::vector<Grab> grabs = grabsFor(bindings_[i].key);
+    wanted_.push_back(grabs);
     if (grabs.empty()) {
       statuses_[i] = {bindings_[i].id, BindingState::Refused,
                       refusal(bindings_[i], "is on no key of this keyboard")};
+    } else if (switchesConsole(bindings_[i].key, grabs.front().first)) {
+      statuses_[i] = {bindings_[i].id, BindingState::Refused,
+                      refusal(bindings_[i], "switches to a text console on this desktop")};
+      continue;
     } else if (granted_.count(grabs.front()) != 0) {
       // Two bindings on one key: the first keeps it.
       statuses_[i] = {bindings_[i].id, BindingState::Refused,
@@ -124,6 +134,16 @@ void X11KeyGrabs::grabAll() {
   // Checking may have read events off the socket, where the notifier no
   // longer sees them.
   QTimer::singleShot(0, readable_.get(), [this] { readEvents(); });
+}
+
+bool X11KeyGrabs::switchesConsole(const Hotkey& key, xcb_keycode_t keycode) const {
+  Qt::KeyboardModifiers held = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+  if (held != (Qt::ControlModifier | Qt::AltModifier)) return false;
+  for (int column = 0; column < kMostColumns; ++column) {
+    xcb_keysym_t symbol = xcb_key_symbols_get_keysym(symbols_.get(), keycode, column);
+    if (symbol >= kFirstConsoleSwitch && symbol <= kLastConsoleSwitch) return true;
+  }
+  return false;
 }
 
 void X11KeyGrabs::releaseAll() {
@@ -171,6 +191,14 @@ void X11KeyGrabs::onMappingChanged(xcb_mapping_notify_event_t& change) {
   if (change.request == XCB_MAPPING_POINTER) return;
   xcb_refresh_keyboard_mapping(symbols_.get(), &change);
   modifiers_ = X11Modifiers::read(connection_, symbols_.get());
+  // The server says this each time typing moves to another keyboard device
+  // (XTest is one), mostly with the same map: the grabs stay as they are
+  // then, and no press can fall between a release and a new grab.
+  bool same = wanted_.size() == bindings_.size();
+  for (std::size_t i = 0; same && i < bindings_.size(); ++i) {
+    same = grabsFor(bindings_[i].key) == wanted_[i];
+  }
+  if (same) return;
   std::vector<BindingStatus> before = statuses_;
   grabAll();
   bool changed = before.size() != statuses_.size();

@@ -44,6 +44,9 @@ class X11KeyGrabs : public HotkeyBackend {
   void releaseAll();
   // The grabs one binding needs; empty when the keyboard has no such key.
   std::vector<Grab> grabsFor(const Hotkey& key) const;
+  // True when Ctrl+Alt with this key is the keyboard map's switch to a text
+  // console, which the server keeps for itself.
+  bool switchesConsole(const Hotkey& key, xcb_keycode_t keycode) const;
   void readEvents();
   void handle(const xcb_generic_event_t& event);
   void onKeyPress(const xcb_key_press_event_t& press);
@@ -60,7 +63,8 @@ class X11KeyGrabs : public HotkeyBackend {
 
   std::vector<HotkeyBinding> bindings_;
   std::vector<BindingStatus> statuses_;
-  std::map<Grab, std::string> granted_;  // the grabs held, with their binding's id
+  std::vector<std::vector<Grab>> wanted_;  // per binding, the grabs its key needs
+  std::map<Grab, std::string> granted_;    // the grabs held, with their binding's id
   // When each key was last released: X's auto-repeat sends a release and a
   // press with the same time, and a held key must not fire again and again.
   std::map<xcb_keycode_t, xcb_timestamp_t> lastRelease_;

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
 
 #include <QCoreApplication>
-#include <QProcess>
+#include <initializer_list>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int kPatienceMs = 10000;
 constexpr std::uint16_t kCtrlAlt = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+// X key symbols (X11/keysymdef.h).
+constexpr xcb_keysym_t kControl = 0xffe3, kAlt = 0xffe9, kNumLock = 0xff7f, kCapsLock = 0xffe5;
+constexpr xcb_keysym_t kK = 0x6b, kJ = 0x6a, kL = 0x6c, kF5 = 0xffc2, kF12 = 0xffc9;
 
 // Another X client: a window of its own that holds the focus, and keys it
 // may grab first.
@@ -54,15 +58,24 @@ class OtherProgram {
 
   // Grabs the key of the symbol with exactly these modifiers; true if granted.
   bool grab(xcb_keysym_t symbol, std::uint16_t modifiers) {
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
-        xcb_key_symbols_get_keycode(symbols_, symbol), &std::free);
-    if (!codes || *codes == XCB_NO_SYMBOL) return false;
     std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
         xcb_request_check(connection_,
-                          xcb_grab_key_checked(connection_, 1, root_, modifiers, *codes,
+                          xcb_grab_key_checked(connection_, 1, root_, modifiers, keycode(symbol),
                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
         &std::free);
     return !error;
+  }
+
+  // Presses the keys in order and lets go of them in reverse through XTest,
+  // as a person at the keyboard would, and returns once the server has
+  // taken them. (xdotool would change the keyboard map for some keys while
+  // typing, which is not what a keyboard does.)
+  void type(std::initializer_list<xcb_keysym_t> symbols) {
+    for (xcb_keysym_t symbol : symbols) fake(XCB_KEY_PRESS, symbol);
+    for (auto symbol = std::rbegin(symbols); symbol != std::rend(symbols); ++symbol) {
+      fake(XCB_KEY_RELEASE, *symbol);
+    }
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
   // The keyboard's modifier and lock state as the server has it now.
@@ -74,18 +87,20 @@ class OtherProgram {
   }
 
  private:
+  xcb_keycode_t keycode(xcb_keysym_t symbol) {
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
+        xcb_key_symbols_get_keycode(symbols_, symbol), &std::free);
+    return codes ? *codes : XCB_NO_SYMBOL;
+  }
+  void fake(std::uint8_t type, xcb_keysym_t symbol) {
+    xcb_test_fake_input(connection_, type, keycode(symbol), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+
   xcb_connection_t* connection_;
   xcb_window_t root_ = 0;
   xcb_window_t window_ = 0;
   xcb_key_symbols_t* symbols_ = nullptr;
 };
-
-// Types keys through XTest, as a person at the keyboard would.
-void type(const char* keys) {
-  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"),
-                                                           QString::fromLatin1(keys)}),
-            0);
-}
 
 HotkeyBinding binding(const char* id, const char* key) {
   return {id, *Hotkey::parse(QString::fromLatin1(key)), QString::fromLatin1(id)};
@@ -122,36 +137,36 @@ class X11KeyGrabsTest : public ::testing::Test {
 TEST_F(X11KeyGrabsTest, AKeyActsWhileAnotherWindowHasTheFocusWhateverLocksAreOn) {
   X11Board board;
   ASSERT_EQ(board.hotkeys.backend(), GlobalHotkeys::Backend::X11);
-  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5")});
+  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+K")});
   ASSERT_EQ(board.states(), std::vector<BindingState>{BindingState::Ok});
-  const char* locks[] = {nullptr, "Num_Lock", "Caps_Lock"};
+  const xcb_keysym_t locks[] = {0, kNumLock, kCapsLock};
   std::size_t heard = 0;
-  for (const char* lock : locks) {
-    SCOPED_TRACE(lock ? lock : "no lock");
-    if (lock != nullptr) {
-      type(lock);
-      ASSERT_NE(other.modifierState() & ~kCtrlAlt, 0) << "the lock did not go on";
+  for (xcb_keysym_t lock : locks) {
+    SCOPED_TRACE(lock);
+    if (lock != 0) {
+      other.type({lock});
+      ASSERT_NE(other.modifierState(), 0) << "the lock did not go on";
     }
-    type("ctrl+alt+F5");
+    other.type({kControl, kAlt, kK});
     ASSERT_TRUE(board.hears(++heard));
     EXPECT_EQ(board.activations.back(), "3,4");
-    if (lock != nullptr) type(lock);
+    if (lock != 0) other.type({lock});
     EXPECT_EQ(other.modifierState(), 0);
   }
 }
 
 TEST_F(X11KeyGrabsTest, AKeyAnotherProgramHoldsIsRefusedByNameAndTheOthersStillAct) {
-  ASSERT_TRUE(other.grab(0xffc3 /* F6 */, kCtrlAlt));
+  ASSERT_TRUE(other.grab(kJ, kCtrlAlt));
   X11Board board;
-  board.hotkeys.setBindings({binding("1,1", "Ctrl+Alt+F6"), binding("3,4", "Ctrl+Alt+F5")});
+  board.hotkeys.setBindings({binding("1,1", "Ctrl+Alt+J"), binding("3,4", "Ctrl+Alt+K")});
   ASSERT_EQ(board.states(),
             (std::vector<BindingState>{BindingState::Refused, BindingState::Ok}));
   QString message = board.hotkeys.statuses()[0].message;
-  EXPECT_TRUE(message.contains(QStringLiteral("Ctrl+Alt+F6"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("Ctrl+Alt+J"))) << message.toStdString();
   EXPECT_TRUE(message.contains(QStringLiteral("another program"))) << message.toStdString();
 
-  type("ctrl+alt+F6");
-  type("ctrl+alt+F5");
+  other.type({kControl, kAlt, kJ});
+  other.type({kControl, kAlt, kK});
   ASSERT_TRUE(board.hears(1));
   QTest::qWait(0);
   EXPECT_EQ(board.activations, std::vector<std::string>{"3,4"});
@@ -159,36 +174,49 @@ TEST_F(X11KeyGrabsTest, AKeyAnotherProgramHoldsIsRefusedByNameAndTheOthersStillA
 
 TEST_F(X11KeyGrabsTest, NewBindingsReplaceTheOldAndFreeTheirKeys) {
   X11Board board;
-  board.hotkeys.setBindings({binding("old", "Ctrl+Alt+F5")});
-  board.hotkeys.setBindings({binding("new", "Ctrl+Alt+F7")});
+  board.hotkeys.setBindings({binding("old", "Ctrl+Alt+K")});
+  board.hotkeys.setBindings({binding("new", "Ctrl+Alt+L")});
   ASSERT_EQ(board.states(), std::vector<BindingState>{BindingState::Ok});
-  type("ctrl+alt+F5");
-  type("ctrl+alt+F7");
+  other.type({kControl, kAlt, kK});
+  other.type({kControl, kAlt, kL});
   ASSERT_TRUE(board.hears(1));
   EXPECT_EQ(board.activations, std::vector<std::string>{"new"});
-  EXPECT_TRUE(other.grab(0xffc2 /* F5 */, kCtrlAlt)) << "the old key is still held";
-  EXPECT_FALSE(other.grab(0xffc4 /* F7 */, kCtrlAlt)) << "the new key is not held";
+  EXPECT_TRUE(other.grab(kK, kCtrlAlt)) << "the old key is still held";
+  EXPECT_FALSE(other.grab(kL, kCtrlAlt)) << "the new key is not held";
 }
 
 TEST_F(X11KeyGrabsTest, EveryKeyIsReleasedWhenTheBoardGoes) {
   {
     X11Board board;
-    board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5"), binding("7,7", "F12")});
+    board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+K"), binding("7,7", "F12")});
     ASSERT_EQ(board.states(), std::vector<BindingState>(2, BindingState::Ok));
   }
-  EXPECT_TRUE(other.grab(0xffc2 /* F5 */, kCtrlAlt));
-  EXPECT_TRUE(other.grab(0xffc9 /* F12 */, XCB_MOD_MASK_2));
+  EXPECT_TRUE(other.grab(kK, kCtrlAlt));
+  EXPECT_TRUE(other.grab(kF12, XCB_MOD_MASK_LOCK));
 }
 
 TEST_F(X11KeyGrabsTest, TwoCellsOnOneKeyLeaveItToTheFirst) {
   X11Board board;
-  board.hotkeys.setBindings({binding("1,1", "Ctrl+Alt+F5"), binding("2,2", "ctrl+alt+f5")});
+  board.hotkeys.setBindings({binding("1,1", "Ctrl+Alt+K"), binding("2,2", "ctrl+alt+k")});
   ASSERT_EQ(board.states(),
             (std::vector<BindingState>{BindingState::Ok, BindingState::Refused}));
-  EXPECT_TRUE(board.hotkeys.statuses()[1].message.contains(QStringLiteral("Ctrl+Alt+F5")));
-  type("ctrl+alt+F5");
+  EXPECT_TRUE(board.hotkeys.statuses()[1].message.contains(QStringLiteral("Ctrl+Alt+K")));
+  other.type({kControl, kAlt, kK});
   ASSERT_TRUE(board.hears(1));
   EXPECT_EQ(board.activations, std::vector<std::string>{"1,1"});
+}
+
+// Ctrl+Alt+F1..F12 switch to a text console wherever the keyboard map says
+// so (the X server acts on them and no program sees them), so they are
+// refused by name rather than taken and never heard.
+TEST_F(X11KeyGrabsTest, TheConsoleSwitchKeysAreRefusedByName) {
+  X11Board board;
+  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5"), binding("1,1", "Ctrl+Shift+F5")});
+  ASSERT_EQ(board.states(),
+            (std::vector<BindingState>{BindingState::Refused, BindingState::Ok}));
+  QString message = board.hotkeys.statuses()[0].message;
+  EXPECT_TRUE(message.contains(QStringLiteral("Ctrl+Alt+F5"))) << message.toStdString();
+  EXPECT_TRUE(other.grab(kF5, kCtrlAlt)) << "a refused key is held all the same";
 }
 
 }  // namespace
