@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "hotkeys/x11_detectable_repeats.h"
+
 namespace ravelko {
 namespace {
 
@@ -27,6 +29,8 @@ X11KeyGrabs::X11KeyGrabs(const char* display, HotkeyEvents events) : events_(std
   if (screens.rem == 0) return;
   root_ = screens.data->root;
   symbols_.reset(xcb_key_symbols_alloc(connection_));
+  // Without it (no XKB), a held key fires again with each repeat.
+  askForDetectableRepeats(connection_);
   modifiers_ = X11Modifiers::read(connection_, symbols_.get());
   readable_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                 QSocketNotifier::Read);
@@ -80,6 +84,7 @@ void X11KeyGrabs::grabAll() {
     return;
   }
   releaseAll();
+  held_.clear();  // a release may never come for a key no longer grabbed
   statuses_ = statusesOf(bindings_, BindingState::Ok);
   wanted_.clear();
   // Every grab is sent before any answer is read: one round trip in all.
@@ -164,11 +169,9 @@ void X11KeyGrabs::handle(const xcb_generic_event_t& event) {
     case XCB_KEY_PRESS:
       onKeyPress(reinterpret_cast<const xcb_key_press_event_t&>(event));
       break;
-    case XCB_KEY_RELEASE: {
-      const auto& release = reinterpret_cast<const xcb_key_release_event_t&>(event);
-      lastRelease_[release.detail] = release.time;
+    case XCB_KEY_RELEASE:
+      held_.erase(reinterpret_cast<const xcb_key_release_event_t&>(event).detail);
       break;
-    }
     case XCB_MAPPING_NOTIFY: {
       auto change = reinterpret_cast<const xcb_mapping_notify_event_t&>(event);
       onMappingChanged(change);
@@ -180,8 +183,7 @@ void X11KeyGrabs::handle(const xcb_generic_event_t& event) {
 }
 
 void X11KeyGrabs::onKeyPress(const xcb_key_press_event_t& press) {
-  auto released = lastRelease_.find(press.detail);
-  if (released != lastRelease_.end() && released->second == press.time) return;
+  if (!held_.insert(press.detail).second) return;  // a repeat of a held key
   auto mask = static_cast<std::uint16_t>(press.state & 0xff);
   auto granted = granted_.find({press.detail, mask});
   if (granted != granted_.end() && events_.activated) events_.activated(granted->second);

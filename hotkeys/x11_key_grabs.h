@@ -13,6 +13,7 @@
 
 #include <QSocketNotifier>
 #include <map>
+#include <set>
 #include <memory>
 #include <utility>
 
@@ -65,9 +66,9 @@ class X11KeyGrabs : public HotkeyBackend {
   std::vector<BindingStatus> statuses_;
   std::vector<std::vector<Grab>> wanted_;  // per binding, the grabs its key needs
   std::map<Grab, std::string> granted_;    // the grabs held, with their binding's id
-  // When each key was last released: X's auto-repeat sends a release and a
-  // press with the same time, and a held key must not fire again and again.
-  std::map<xcb_keycode_t, xcb_timestamp_t> lastRelease_;
+  // The grabbed keys down now: a held key repeats as further presses, and
+  // must not fire again and again.
+  std::set<xcb_keycode_t> held_;
 };
 
 }  // namespace ravelko
