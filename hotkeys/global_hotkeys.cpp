@@ -14,11 +14,11 @@ namespace ravelko {
 
 GlobalHotkeys::GlobalHotkeys(QObject* parent)
     : GlobalHotkeys(QGuiApplication::platformName(), qEnvironmentVariable("RAVELKO_HOTKEY_BACKEND"),
-                    QDBusConnection::sessionBus(), parent) {}
+                    QDBusConnection::sessionBus(), QGuiApplication::desktopFileName(), parent) {}
 
 GlobalHotkeys::GlobalHotkeys(const QString& platformName, const QString& forced,
-                             const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), bus_(bus) {
+                             const QDBusConnection& bus, const QString& appId, QObject* parent)
+    : QObject(parent), bus_(bus), appId_(appId) {
   switch (sessionHotkeys(platformName, forced)) {
     case SessionHotkeys::X11:
       use(Backend::X11);
@@ -57,7 +57,7 @@ void GlobalHotkeys::use(Backend backend) {
                       [this] { emit statusesChanged(); }};
   if (backend == Backend::X11) keys_ = std::make_unique<X11KeyGrabs>(nullptr, std::move(events));
   if (backend == Backend::Portal) {
-    keys_ = std::make_unique<PortalShortcuts>(bus_, std::move(events));
+    keys_ = std::make_unique<PortalShortcuts>(bus_, appId_, std::move(events));
   }
   if (keys_) keys_->setBindings(bindings_);
 }

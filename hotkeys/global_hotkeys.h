@@ -32,14 +32,15 @@ class GlobalHotkeys : public QObject {
     None,      // no way to take global keys here; see unavailableMessage()
   };
 
-  // For the program: QGuiApplication::platformName(), the session bus, and
-  // $RAVELKO_HOTKEY_BACKEND (x11, portal or none) when set.
+  // For the program: QGuiApplication::platformName(), the session bus,
+  // QGuiApplication::desktopFileName() as the program's name for the
+  // portal, and $RAVELKO_HOTKEY_BACKEND (x11, portal or none) when set.
   // REQUIRES: a QGuiApplication exists.
   explicit GlobalHotkeys(QObject* parent = nullptr);
   // Chosen by sessionHotkeys(platformName, forced); the portal is looked
-  // for on bus.
+  // for on bus and told appId (none when empty).
   GlobalHotkeys(const QString& platformName, const QString& forced, const QDBusConnection& bus,
-                QObject* parent = nullptr);
+                const QString& appId = QString(), QObject* parent = nullptr);
   // Releases every key.
   ~GlobalHotkeys() override;
 
@@ -68,6 +69,7 @@ class GlobalHotkeys : public QObject {
   void askPortal();
 
   QDBusConnection bus_;
+  QString appId_;
   Backend backend_ = Backend::None;
   std::unique_ptr<HotkeyBackend> keys_;
   std::vector<HotkeyBinding> bindings_;

@@ -9,6 +9,7 @@ namespace ravelko {
 inline const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 inline const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 inline const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+inline const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
 inline const QString kPortalRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 inline const QString kPortalSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 inline const QString kPortalRequestFolder = QStringLiteral("request");

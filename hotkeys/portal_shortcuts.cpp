@@ -24,8 +24,9 @@ QString whyNot(uint response, const QVariantMap& results) {
 
 }  // namespace
 
-PortalShortcuts::PortalShortcuts(const QDBusConnection& bus, HotkeyEvents events, QObject* parent)
-    : QObject(parent), bus_(bus), events_(std::move(events)) {
+PortalShortcuts::PortalShortcuts(const QDBusConnection& bus, const QString& appId,
+                                 HotkeyEvents events, QObject* parent)
+    : QObject(parent), bus_(bus), events_(std::move(events)), appId_(appId) {
   registerPortalShortcutList();
   bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
@@ -56,6 +57,14 @@ void PortalShortcuts::setBindings(const std::vector<HotkeyBinding>& bindings) {
 
 void PortalShortcuts::createSession() {
   asking_ = true;
+  if (!appId_.isEmpty()) {
+    // Older portals lack the registry; the error is of no consequence, and
+    // the bus keeps this ahead of CreateSession.
+    QDBusMessage registration = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, kRegistryInterface, QStringLiteral("Register"));
+    registration << appId_ << QVariantMap();
+    bus_.send(registration);
+  }
   QVariantMap options{{QStringLiteral("session_handle_token"), PortalRequest::newToken()}};
   PortalRequest::send(
       bus_, shortcutsCall(QStringLiteral("CreateSession")), options,

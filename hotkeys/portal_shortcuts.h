@@ -22,7 +22,11 @@ class PortalShortcuts : public QObject, public HotkeyBackend {
   Q_OBJECT
 
  public:
-  PortalShortcuts(const QDBusConnection& bus, HotkeyEvents events, QObject* parent = nullptr);
+  // appId, when not empty, is the program's desktop file name: the portal
+  // is told it first, since it cannot find a program outside a sandbox by
+  // itself, and a desktop may refuse shortcuts to a program it cannot name.
+  PortalShortcuts(const QDBusConnection& bus, const QString& appId, HotkeyEvents events,
+                  QObject* parent = nullptr);
   // Closes the session, which releases its keys.
   ~PortalShortcuts() override;
 
@@ -45,6 +49,7 @@ class PortalShortcuts : public QObject, public HotkeyBackend {
 
   QDBusConnection bus_;
   HotkeyEvents events_;
+  QString appId_;
   QString session_;        // empty until the session stands
   bool asking_ = false;    // a CreateSession or BindShortcuts awaits its answer
   bool rebind_ = false;    // the bindings changed since the last BindShortcuts

@@ -8,6 +8,7 @@
 //
 // Standard output, one line each, flushed at once:
 //   ready
+//   Register <app id>
 //   CreateSession <session path>
 //   BindShortcuts <session path> <call signature> <parent window or ->
 //   shortcut <id>\t<description>\t<preferred_trigger>   (one per shortcut)
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -143,6 +145,19 @@ void activate(const QString& session, const QString& id) {
   QDBusConnection::sessionBus().send(signal);
 }
 
+// The host program registry, on the portal object beside its other
+// interface: how a program outside a sandbox names itself.
+class Registry : public QDBusAbstractAdaptor {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.host.portal.Registry")
+
+ public:
+  explicit Registry(QObject* portal) : QDBusAbstractAdaptor(portal) {}
+
+ public slots:
+  void Register(const QString& appId, const QVariantMap&) { say(QStringLiteral("Register ") + appId); }
+};
+
 // A stand-in desktop portal that offers other interfaces only.
 class Settings : public QObject {
   Q_OBJECT
@@ -168,9 +183,11 @@ int main(int argc, char** argv) {
   Shortcuts shortcuts(bindResponse);
   Settings settings;
   QObject* offered = withoutShortcuts ? static_cast<QObject*>(&settings) : &shortcuts;
+  new Registry(offered);
   if (!bus.registerObject(kRoot, offered,
                           QDBusConnection::ExportScriptableSlots |
-                              QDBusConnection::ExportAllProperties) ||
+                              QDBusConnection::ExportAllProperties |
+                              QDBusConnection::ExportAdaptors) ||
       !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
     std::fprintf(stderr, "fake_portal: cannot serve on the session bus\n");
     return 1;

@@ -28,7 +28,7 @@ HotkeyBinding binding(const char* id, const char* key, const QString& descriptio
 // The board's keys on "Wayland", with every activation written down.
 struct WaylandBoard {
   explicit WaylandBoard(const QDBusConnection& bus)
-      : hotkeys(QStringLiteral("wayland"), QString(), bus) {
+      : hotkeys(QStringLiteral("wayland"), QString(), bus, QStringLiteral("ravelko")) {
     QObject::connect(&hotkeys, &GlobalHotkeys::activated,
                      [this](const std::string& id) { activations.push_back(id); });
   }
@@ -75,6 +75,9 @@ TEST(PortalShortcutsTest, BindsTheCellsKeysWithTheirCaptions) {
 
   QString session = sessionOf(rig.lines());
   ASSERT_FALSE(session.isEmpty());
+  // The program names itself before it asks for anything.
+  EXPECT_EQ(rig.lines().mid(1, 2),
+            QStringList({QStringLiteral("Register ravelko"), QStringLiteral("CreateSession ") + session}));
   EXPECT_EQ(rig.bindRecord(1),
             QStringList({QStringLiteral("BindShortcuts %1 oa(sa{sv})sa{sv} -").arg(session),
                          QStringLiteral("shortcut 3,4\t欢呼掌声\tCTRL+ALT+F5"),
