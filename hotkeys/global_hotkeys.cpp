@@ -3,8 +3,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QGuiApplication>
-#include <QtGlobal>
 
 #include "hotkeys/portal_names.h"
 #include "hotkeys/portal_shortcuts.h"
@@ -13,19 +11,20 @@
 namespace ravelko {
 
 GlobalHotkeys::GlobalHotkeys(QObject* parent)
-    : GlobalHotkeys(QGuiApplication::platformName(), qEnvironmentVariable("RAVELKO_HOTKEY_BACKEND"),
-                    QDBusConnection::sessionBus(), QGuiApplication::desktopFileName(), parent) {}
+    : GlobalHotkeys(HotkeySession::current(), QDBusConnection::sessionBus(), parent) {}
 
-GlobalHotkeys::GlobalHotkeys(const QString& platformName, const QString& forced,
-                             const QDBusConnection& bus, const QString& appId, QObject* parent)
-    : QObject(parent), bus_(bus), appId_(appId) {
-  switch (sessionHotkeys(platformName, forced)) {
+GlobalHotkeys::GlobalHotkeys(const HotkeySession& session, const QDBusConnection& bus,
+                             QObject* parent)
+    : QObject(parent), bus_(bus), appId_(session.appId) {
+  switch (sessionHotkeys(session)) {
     case SessionHotkeys::X11:
       use(Backend::X11);
       break;
     case SessionHotkeys::PortalIfOffered:
-      backend_ = Backend::Checking;
-      askPortal();
+      askPortal(Backend::None);
+      break;
+    case SessionHotkeys::PortalElseX11:
+      askPortal(Backend::X11);
       break;
     case SessionHotkeys::None:
       use(Backend::None);
@@ -35,7 +34,8 @@ GlobalHotkeys::GlobalHotkeys(const QString& platformName, const QString& forced,
 
 GlobalHotkeys::~GlobalHotkeys() = default;
 
-void GlobalHotkeys::askPortal() {
+void GlobalHotkeys::askPortal(Backend otherwise) {
+  backend_ = Backend::Checking;
   // The portal answers for an interface only when one of the desktop's
   // backends implements it; its version property is the cheapest question.
   QDBusMessage get = QDBusMessage::createMethodCall(
@@ -43,9 +43,9 @@ void GlobalHotkeys::askPortal() {
       QStringLiteral("Get"));
   get << kShortcutsInterface << QStringLiteral("version");
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(get), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, otherwise] {
     watcher->deleteLater();
-    use(watcher->isError() ? Backend::None : Backend::Portal);
+    use(watcher->isError() ? otherwise : Backend::Portal);
     emit backendChanged();
     if (!bindings_.empty()) emit statusesChanged();
   });

@@ -26,21 +26,18 @@ class GlobalHotkeys : public QObject {
 
  public:
   enum class Backend {
-    Checking,  // Wayland: asking whether the portal offers GlobalShortcuts
+    Checking,  // Wayland or XWayland: asking whether the portal offers GlobalShortcuts
     X11,
     Portal,
     None,      // no way to take global keys here; see unavailableMessage()
   };
 
-  // For the program: QGuiApplication::platformName(), the session bus,
-  // QGuiApplication::desktopFileName() as the program's name for the
-  // portal, and $RAVELKO_HOTKEY_BACKEND (x11, portal or none) when set.
+  // For the program: HotkeySession::current() on the session bus.
   // REQUIRES: a QGuiApplication exists.
   explicit GlobalHotkeys(QObject* parent = nullptr);
-  // Chosen by sessionHotkeys(platformName, forced); the portal is looked
-  // for on bus and told appId (none when empty).
-  GlobalHotkeys(const QString& platformName, const QString& forced, const QDBusConnection& bus,
-                const QString& appId = QString(), QObject* parent = nullptr);
+  // Chosen by sessionHotkeys(session); the portal is looked for on bus.
+  GlobalHotkeys(const HotkeySession& session, const QDBusConnection& bus,
+                QObject* parent = nullptr);
   // Releases every key.
   ~GlobalHotkeys() override;
 
@@ -66,7 +63,8 @@ class GlobalHotkeys : public QObject {
 
  private:
   void use(Backend backend);
-  void askPortal();
+  // Portal when the desktop offers it, else otherwise.
+  void askPortal(Backend otherwise);
 
   QDBusConnection bus_;
   QString appId_;

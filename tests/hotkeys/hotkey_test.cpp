@@ -84,24 +84,28 @@ TEST(HotkeyTest, TakesARecordedCombinationByTheSameRules) {
 TEST(HotkeyTest, TheSessionDecidesTheBackendAndAForcedChoiceWins) {
   struct Row {
     const char* platform;
+    bool waylandDesktop;
     const char* forced;
     SessionHotkeys expected;
   };
   const Row rows[] = {
-      {"xcb", "", SessionHotkeys::X11},
-      {"wayland", "", SessionHotkeys::PortalIfOffered},
-      {"wayland-egl", "", SessionHotkeys::PortalIfOffered},
-      {"offscreen", "", SessionHotkeys::None},
-      {"minimal", "", SessionHotkeys::None},
-      {"xcb", "portal", SessionHotkeys::PortalIfOffered},
-      {"wayland", "x11", SessionHotkeys::X11},
-      {"xcb", "none", SessionHotkeys::None},
-      {"xcb", "anything else", SessionHotkeys::X11},
+      {"xcb", false, "", SessionHotkeys::X11},
+      {"xcb", true, "", SessionHotkeys::PortalElseX11},  // XWayland
+      {"wayland", true, "", SessionHotkeys::PortalIfOffered},
+      {"wayland-egl", true, "", SessionHotkeys::PortalIfOffered},
+      {"offscreen", false, "", SessionHotkeys::None},
+      {"minimal", true, "", SessionHotkeys::None},
+      {"xcb", false, "portal", SessionHotkeys::PortalIfOffered},
+      {"wayland", true, "x11", SessionHotkeys::X11},
+      {"xcb", true, "none", SessionHotkeys::None},
+      {"xcb", false, "anything else", SessionHotkeys::X11},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.platform) + " / " + row.forced);
-    EXPECT_EQ(sessionHotkeys(QString::fromLatin1(row.platform), QString::fromLatin1(row.forced)),
-              row.expected);
+    SCOPED_TRACE(std::string(row.platform) + (row.waylandDesktop ? " on Wayland / " : " / ") +
+                 row.forced);
+    HotkeySession session{QString::fromLatin1(row.platform), row.waylandDesktop,
+                          QString::fromLatin1(row.forced), QString()};
+    EXPECT_EQ(sessionHotkeys(session), row.expected);
   }
 }
 

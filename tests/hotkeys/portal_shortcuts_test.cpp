@@ -25,10 +25,13 @@ HotkeyBinding binding(const char* id, const char* key, const QString& descriptio
   return {id, *Hotkey::parse(QString::fromLatin1(key)), description};
 }
 
-// The board's keys on "Wayland", with every activation written down.
+// The board's keys on a Wayland desktop (through Qt's Wayland plug-in, or
+// XWayland's "xcb"), with every activation written down.
 struct WaylandBoard {
-  explicit WaylandBoard(const QDBusConnection& bus)
-      : hotkeys(QStringLiteral("wayland"), QString(), bus, QStringLiteral("ravelko")) {
+  explicit WaylandBoard(const QDBusConnection& bus, const char* platform = "wayland")
+      : hotkeys(HotkeySession{QString::fromLatin1(platform), true, QString(),
+                              QStringLiteral("ravelko")},
+                bus) {
     QObject::connect(&hotkeys, &GlobalHotkeys::activated,
                      [this](const std::string& id) { activations.push_back(id); });
   }
@@ -148,6 +151,23 @@ TEST(PortalShortcutsTest, WithoutTheInterfaceThereIsNoBackendAndTheCommandLineIs
     EXPECT_TRUE(board.hotkeys.unavailableMessage().contains(QStringLiteral("ravelko --play")));
     ASSERT_EQ(board.states(), std::vector<BindingState>{BindingState::Refused});
     EXPECT_TRUE(board.hotkeys.statuses()[0].message.contains(QStringLiteral("Ctrl+Alt+F5")));
+  }
+}
+
+// Under XWayland the X server sees keys only while an X window has the
+// focus, so the portal comes first there, and the grabs serve without one.
+TEST(PortalShortcutsTest, UnderXWaylandThePortalComesFirstAndTheGrabsServeWithoutIt) {
+  const QStringList arguments;
+  for (bool portal : {true, false}) {
+    SCOPED_TRACE(portal ? "portal" : "no portal");
+    PortalRig rig(portal ? &arguments : nullptr);
+    ASSERT_TRUE(rig.ready());
+    WaylandBoard board(rig.bus(), "xcb");
+    EXPECT_EQ(board.hotkeys.backend(), GlobalHotkeys::Backend::Checking);
+    board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+K", QStringLiteral("欢呼掌声"))});
+    ASSERT_TRUE(board.settles());
+    EXPECT_EQ(board.hotkeys.backend(),
+              portal ? GlobalHotkeys::Backend::Portal : GlobalHotkeys::Backend::X11);
   }
 }
 

@@ -108,7 +108,9 @@ HotkeyBinding binding(const char* id, const char* key) {
 
 // The board's keys on X, with every activation written down.
 struct X11Board {
-  X11Board() : hotkeys(QStringLiteral("xcb"), QString(), QDBusConnection::sessionBus()) {
+  X11Board()
+      : hotkeys(HotkeySession{QStringLiteral("xcb"), false, QString(), QString()},
+                QDBusConnection::sessionBus()) {
     QObject::connect(&hotkeys, &GlobalHotkeys::activated,
                      [this](const std::string& id) { activations.push_back(id); });
   }
