@@ -24,7 +24,7 @@ enum class SessionHotkeys {
   // XWayland: its grabs see keys only while an X window has the focus, so
   // the portal when offered, else the grabs, which still serve X programs.
   PortalElseX11,
-  None,             // neither (offscreen, other platforms)
+  None,  // neither (offscreen, other platforms)
 };
 
 SessionHotkeys sessionHotkeys(const HotkeySession& session);

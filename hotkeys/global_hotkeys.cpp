@@ -72,7 +72,8 @@ std::vector<BindingStatus> GlobalHotkeys::statuses() const {
   if (backend_ == Backend::Checking) return statusesOf(bindings_, BindingState::Pending);
   std::vector<BindingStatus> statuses = statusesOf(bindings_, BindingState::Refused);
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
-    statuses[i].message = bindings_[i].key.text() + QStringLiteral(" does not act from other windows: ") +
+    statuses[i].message = bindings_[i].key.text() +
+                          QStringLiteral(" does not act from other windows: ") +
                           unavailableMessage();
   }
   return statuses;

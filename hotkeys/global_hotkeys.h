@@ -29,7 +29,7 @@ class GlobalHotkeys : public QObject {
     Checking,  // Wayland or XWayland: asking whether the portal offers GlobalShortcuts
     X11,
     Portal,
-    None,      // no way to take global keys here; see unavailableMessage()
+    None,  // no way to take global keys here; see unavailableMessage()
   };
 
   // For the program: HotkeySession::current() on the session bus.
@@ -38,7 +38,8 @@ class GlobalHotkeys : public QObject {
   // Chosen by sessionHotkeys(session); the portal is looked for on bus.
   GlobalHotkeys(const HotkeySession& session, const QDBusConnection& bus,
                 QObject* parent = nullptr);
-  // Releases every key.
+  // Releases every key (and closes the portal session).
+  // REQUIRES: not called from inside activated(); use deleteLater() there.
   ~GlobalHotkeys() override;
 
   // Replaces every binding: the old keys stop acting, the new ones start.

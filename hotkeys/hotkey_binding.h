@@ -12,7 +12,7 @@
 namespace ravelko {
 
 struct HotkeyBinding {
-  std::string id;       // handed back on activation; unique among the bindings
+  std::string id;  // handed back on activation; unique among the bindings
   Hotkey key;
   QString description;  // shown by the desktop's shortcut settings (the cell's caption)
 };

@@ -50,10 +50,10 @@ class PortalShortcuts : public QObject, public HotkeyBackend {
   QDBusConnection bus_;
   HotkeyEvents events_;
   QString appId_;
-  QString session_;        // empty until the session stands
-  bool asking_ = false;    // a CreateSession or BindShortcuts awaits its answer
-  bool rebind_ = false;    // the bindings changed since the last BindShortcuts
-  QString failure_;        // why the session could not be made; nothing binds this run
+  QString session_;      // empty until the session stands
+  bool asking_ = false;  // a CreateSession or BindShortcuts awaits its answer
+  bool rebind_ = false;  // the bindings changed since the last BindShortcuts
+  QString failure_;      // why the session could not be made; nothing binds this run
   std::vector<HotkeyBinding> bindings_;
   std::vector<BindingStatus> statuses_;
 };

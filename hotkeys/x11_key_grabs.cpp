@@ -79,7 +79,8 @@ void X11KeyGrabs::grabAll() {
   if (!connected()) {
     statuses_ = statusesOf(bindings_, BindingState::Refused);
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
-      statuses_[i].message = refusal(bindings_[i], "cannot be taken: no connection to the X server");
+      statuses_[i].message =
+          refusal(bindings_[i], "cannot be taken: no connection to the X server");
     }
     return;
   }
@@ -106,9 +107,8 @@ void X11KeyGrabs::grabAll() {
       continue;
     }
     for (const Grab& grab : grabs) {
-      xcb_void_cookie_t cookie =
-          xcb_grab_key_checked(connection_, 1, root_, grab.second, grab.first,
-                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+      xcb_void_cookie_t cookie = xcb_grab_key_checked(
+          connection_, 1, root_, grab.second, grab.first, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
       granted_[grab] = bindings_[i].id;
       asked[i].push_back({grab, cookie});
     }
@@ -152,7 +152,8 @@ bool X11KeyGrabs::switchesConsole(const Hotkey& key, xcb_keycode_t keycode) cons
 }
 
 void X11KeyGrabs::releaseAll() {
-  for (const auto& [grab, id] : granted_) xcb_ungrab_key(connection_, grab.first, root_, grab.second);
+  for (const auto& [grab, id] : granted_)
+    xcb_ungrab_key(connection_, grab.first, root_, grab.second);
   granted_.clear();
 }
 

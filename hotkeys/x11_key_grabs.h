@@ -13,8 +13,8 @@
 
 #include <QSocketNotifier>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "hotkeys/hotkey_binding.h"
@@ -57,7 +57,7 @@ class X11KeyGrabs : public HotkeyBackend {
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
   std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols_{nullptr,
-                                                                           xcb_key_symbols_free};
+                                                                            xcb_key_symbols_free};
   X11Modifiers modifiers_;
   std::unique_ptr<QSocketNotifier> readable_;
   HotkeyEvents events_;

@@ -155,7 +155,9 @@ class Registry : public QDBusAbstractAdaptor {
   explicit Registry(QObject* portal) : QDBusAbstractAdaptor(portal) {}
 
  public slots:
-  void Register(const QString& appId, const QVariantMap&) { say(QStringLiteral("Register ") + appId); }
+  void Register(const QString& appId, const QVariantMap&) {
+    say(QStringLiteral("Register ") + appId);
+  }
 };
 
 // A stand-in desktop portal that offers other interfaces only.
@@ -202,7 +204,8 @@ int main(int argc, char** argv) {
       return;
     }
     for (const QString& line : QString::fromUtf8(buffer, length).split(QLatin1Char('\n'))) {
-      if (line.startsWith(QStringLiteral("activate "))) activate(shortcuts.lastSession(), line.mid(9));
+      if (line.startsWith(QStringLiteral("activate ")))
+        activate(shortcuts.lastSession(), line.mid(9));
     }
   });
   say(QStringLiteral("ready"));

@@ -51,20 +51,20 @@ TEST(HotkeyTest, ReadsWritesAndConvertsTheKeysItAccepts) {
 
 TEST(HotkeyTest, RefusesWhatWouldStopTheHostTypingOrNamesNoKey) {
   const char* refused[] = {
-      "",             // nothing
-      "A",            // a letter taken from every window
-      "Shift+A",      // still typing
-      "Space",        //
-      "Return",       //
-      "Ctrl",         // a modifier alone
-      "Ctrl+Alt",     //
-      "Ctrl+Alt+F5, Ctrl+B",  // two combinations
-      "Ctrl+Alt+Nonsense",    //
-      "Hyper+F5",             // no such modifier in the portable text
-      "Ctrl+Alt+F36",         // beyond F35
-      "Ctrl+",                //
-      "+",                    //
-      "Num+Ctrl+5",           // keypad keys have symbols of their own
+      "",                                   // nothing
+      "A",                                  // a letter taken from every window
+      "Shift+A",                            // still typing
+      "Space",                              //
+      "Return",                             //
+      "Ctrl",                               // a modifier alone
+      "Ctrl+Alt",                           //
+      "Ctrl+Alt+F5, Ctrl+B",                // two combinations
+      "Ctrl+Alt+Nonsense",                  //
+      "Hyper+F5",                           // no such modifier in the portable text
+      "Ctrl+Alt+F36",                       // beyond F35
+      "Ctrl+",                              //
+      "+",                                  //
+      "Num+Ctrl+5",                         // keypad keys have symbols of their own
       "Ctrl+Alt+\xe2\x82\xac\xe2\x82\xac",  // two characters
   };
   for (const char* text : refused) {

@@ -12,10 +12,10 @@ constexpr int kPatienceMs = 20000;
 PortalRig::PortalRig(const QStringList* portalArguments) {
   static std::atomic<int> count{0};
   busName_ = QStringLiteral("portal-rig-%1").arg(++count);
-  daemon_.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1"),
-                 QStringLiteral("--address=unix:dir=") + folder_.path()});
+  daemon_.start(
+      QStringLiteral("dbus-daemon"),
+      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+       QStringLiteral("--address=unix:dir=") + folder_.path()});
   if (!daemon_.waitForReadyRead(kPatienceMs)) return;
   address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
   if (portalArguments != nullptr) {

@@ -79,8 +79,8 @@ TEST(PortalShortcutsTest, BindsTheCellsKeysWithTheirCaptions) {
   QString session = sessionOf(rig.lines());
   ASSERT_FALSE(session.isEmpty());
   // The program names itself before it asks for anything.
-  EXPECT_EQ(rig.lines().mid(1, 2),
-            QStringList({QStringLiteral("Register ravelko"), QStringLiteral("CreateSession ") + session}));
+  EXPECT_EQ(rig.lines().mid(1, 2), QStringList({QStringLiteral("Register ravelko"),
+                                                QStringLiteral("CreateSession ") + session}));
   EXPECT_EQ(rig.bindRecord(1),
             QStringList({QStringLiteral("BindShortcuts %1 oa(sa{sv})sa{sv} -").arg(session),
                          QStringLiteral("shortcut 3,4\t欢呼掌声\tCTRL+ALT+F5"),
@@ -140,7 +140,8 @@ TEST(PortalShortcutsTest, KeysTheDesktopDidNotBindAreRefusedByName) {
 
 TEST(PortalShortcutsTest, WithoutTheInterfaceThereIsNoBackendAndTheCommandLineIsNamed) {
   const QStringList withoutShortcuts{QStringLiteral("--without-shortcuts")};
-  for (const QStringList* arguments : {static_cast<const QStringList*>(nullptr), &withoutShortcuts}) {
+  for (const QStringList* arguments :
+       {static_cast<const QStringList*>(nullptr), &withoutShortcuts}) {
     SCOPED_TRACE(arguments == nullptr ? "no portal" : "a portal without GlobalShortcuts");
     PortalRig rig(arguments);
     ASSERT_TRUE(rig.ready());

@@ -9,9 +9,9 @@
 #include <xcb/xtest.h>
 
 #include <QCoreApplication>
-#include <initializer_list>
 #include <QTest>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 #include "hotkeys/global_hotkeys.h"
@@ -46,8 +46,7 @@ class OtherProgram {
   bool focus() {
     return QTest::qWaitFor(
         [this] {
-          xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_,
-                              XCB_CURRENT_TIME);
+          xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
           std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
               xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
               &std::free);
@@ -161,8 +160,7 @@ TEST_F(X11KeyGrabsTest, AKeyAnotherProgramHoldsIsRefusedByNameAndTheOthersStillA
   ASSERT_TRUE(other.grab(kJ, kCtrlAlt));
   X11Board board;
   board.hotkeys.setBindings({binding("1,1", "Ctrl+Alt+J"), binding("3,4", "Ctrl+Alt+K")});
-  ASSERT_EQ(board.states(),
-            (std::vector<BindingState>{BindingState::Refused, BindingState::Ok}));
+  ASSERT_EQ(board.states(), (std::vector<BindingState>{BindingState::Refused, BindingState::Ok}));
   QString message = board.hotkeys.statuses()[0].message;
   EXPECT_TRUE(message.contains(QStringLiteral("Ctrl+Alt+J"))) << message.toStdString();
   EXPECT_TRUE(message.contains(QStringLiteral("another program"))) << message.toStdString();
@@ -200,8 +198,7 @@ TEST_F(X11KeyGrabsTest, EveryKeyIsReleasedWhenTheBoardGoes) {
 TEST_F(X11KeyGrabsTest, TwoCellsOnOneKeyLeaveItToTheFirst) {
   X11Board board;
   board.hotkeys.setBindings({binding("1,1", "Ctrl+Alt+K"), binding("2,2", "ctrl+alt+k")});
-  ASSERT_EQ(board.states(),
-            (std::vector<BindingState>{BindingState::Ok, BindingState::Refused}));
+  ASSERT_EQ(board.states(), (std::vector<BindingState>{BindingState::Ok, BindingState::Refused}));
   EXPECT_TRUE(board.hotkeys.statuses()[1].message.contains(QStringLiteral("Ctrl+Alt+K")));
   other.type({kControl, kAlt, kK});
   ASSERT_TRUE(board.hears(1));
@@ -214,8 +211,7 @@ TEST_F(X11KeyGrabsTest, TwoCellsOnOneKeyLeaveItToTheFirst) {
 TEST_F(X11KeyGrabsTest, TheConsoleSwitchKeysAreRefusedByName) {
   X11Board board;
   board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5"), binding("1,1", "Ctrl+Shift+F5")});
-  ASSERT_EQ(board.states(),
-            (std::vector<BindingState>{BindingState::Refused, BindingState::Ok}));
+  ASSERT_EQ(board.states(), (std::vector<BindingState>{BindingState::Refused, BindingState::Ok}));
   QString message = board.hotkeys.statuses()[0].message;
   EXPECT_TRUE(message.contains(QStringLiteral("Ctrl+Alt+F5"))) << message.toStdString();
   EXPECT_TRUE(other.grab(kF5, kCtrlAlt)) << "a refused key is held all the same";
