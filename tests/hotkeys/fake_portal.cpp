@@ -4,7 +4,10 @@
 // object's Response signal after the reply), writes every request it gets
 // to standard output, and emits Activated when told on standard input.
 //
-//   fake_portal [--bind-response N] [--without-shortcuts]
+//   fake_portal [--bind-response N] [--bind-only ID] [--without-shortcuts]
+//
+// --bind-only: the answer to BindShortcuts lists only that shortcut, as a
+// desktop does that bound the others to nothing.
 //
 // Standard output, one line each, flushed at once:
 //   ready
@@ -73,7 +76,8 @@ class Shortcuts : public QObject, protected QDBusContext {
   Q_PROPERTY(uint version READ version)
 
  public:
-  explicit Shortcuts(uint bindResponse) : bindResponse_(bindResponse) {}
+  Shortcuts(uint bindResponse, QString bindOnly)
+      : bindResponse_(bindResponse), bindOnly_(std::move(bindOnly)) {}
   uint version() const { return 1; }
   QString lastSession() const { return lastSession_; }
 
@@ -106,7 +110,7 @@ class Shortcuts : public QObject, protected QDBusContext {
       QVariantMap properties = shortcut.properties;
       properties.insert(QStringLiteral("trigger_description"),
                         properties.value(QStringLiteral("preferred_trigger")));
-      bound.append({shortcut.id, properties});
+      if (bindOnly_.isEmpty() || bindOnly_ == shortcut.id) bound.append({shortcut.id, properties});
     }
     say(QStringLiteral("end"));
     if (session.path() != lastSession_) {
@@ -135,6 +139,7 @@ class Shortcuts : public QObject, protected QDBusContext {
   }
 
   uint bindResponse_;
+  QString bindOnly_;
   QString lastSession_;
 };
 
@@ -178,11 +183,14 @@ int main(int argc, char** argv) {
   uint bindResponse = 0;
   qsizetype at = args.indexOf(QStringLiteral("--bind-response"));
   if (at > 0 && at + 1 < args.size()) bindResponse = args[at + 1].toUInt();
+  QString bindOnly;
+  at = args.indexOf(QStringLiteral("--bind-only"));
+  if (at > 0 && at + 1 < args.size()) bindOnly = args[at + 1];
   bool withoutShortcuts = args.contains(QStringLiteral("--without-shortcuts"));
 
   ravelko::registerPortalShortcutList();
   QDBusConnection bus = QDBusConnection::sessionBus();
-  Shortcuts shortcuts(bindResponse);
+  Shortcuts shortcuts(bindResponse, bindOnly);
   Settings settings;
   QObject* offered = withoutShortcuts ? static_cast<QObject*>(&settings) : &shortcuts;
   new Registry(offered);

@@ -138,6 +138,21 @@ TEST(PortalShortcutsTest, KeysTheDesktopDidNotBindAreRefusedByName) {
   }
 }
 
+TEST(PortalShortcutsTest, AKeyTheDesktopLeftOutIsRefusedByNameAndTheOthersAct) {
+  const QStringList arguments{QStringLiteral("--bind-only"), QStringLiteral("7,7")};
+  PortalRig rig(&arguments);
+  ASSERT_TRUE(rig.ready());
+  WaylandBoard board(rig.bus());
+  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声")),
+                             binding("7,7", "F12", QStringLiteral("暂停"))});
+  ASSERT_TRUE(board.settles());
+  ASSERT_EQ(board.states(), (std::vector<BindingState>{BindingState::Refused, BindingState::Ok}));
+  EXPECT_TRUE(board.hotkeys.statuses()[0].message.contains(QStringLiteral("Ctrl+Alt+F5")));
+  rig.tell("activate 7,7");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !board.activations.empty(); }, kPatienceMs));
+  EXPECT_EQ(board.activations, std::vector<std::string>{"7,7"});
+}
+
 TEST(PortalShortcutsTest, WithoutTheInterfaceThereIsNoBackendAndTheCommandLineIsNamed) {
   const QStringList withoutShortcuts{QStringLiteral("--without-shortcuts")};
   for (const QStringList* arguments :
