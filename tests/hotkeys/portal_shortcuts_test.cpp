@@ -56,6 +56,26 @@ struct WaylandBoard {
   std::vector<std::string> activations;
 };
 
+// Cell (3,4) on Ctrl+Alt+F5, the pause cell (7,7) on F12.
+std::vector<HotkeyBinding> twoCells() {
+  return {binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声")),
+          binding("7,7", "F12", QStringLiteral("暂停"))};
+}
+
+// Has the portal emit an activation of each id in turn, and says whether
+// the board heard exactly those, in that order.
+::testing::AssertionResult hearsActivations(PortalRig& rig, WaylandBoard& board,
+                                            const std::vector<std::string>& ids) {
+  for (const std::string& id : ids) rig.tell(QByteArray("activate ") + id.c_str());
+  // Whether all came or not, what was heard is compared below.
+  (void)QTest::qWaitFor([&] { return board.activations.size() >= ids.size(); }, kPatienceMs);
+  if (board.activations == ids) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "heard:";
+  for (const std::string& id : board.activations) failure << ' ' << id;
+  return failure;
+}
+
 QString sessionOf(const QStringList& lines) {
   for (const QString& line : lines) {
     if (line.startsWith(QStringLiteral("CreateSession "))) return line.section(QLatin1Char(' '), 1);
@@ -93,13 +113,9 @@ TEST(PortalShortcutsTest, AnActivationReachesTheBoard) {
   PortalRig rig(&arguments);
   ASSERT_TRUE(rig.ready());
   WaylandBoard board(rig.bus());
-  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声")),
-                             binding("7,7", "F12", QStringLiteral("暂停"))});
+  board.hotkeys.setBindings(twoCells());
   ASSERT_TRUE(board.settles());
-  rig.tell("activate 7,7");
-  rig.tell("activate 3,4");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return board.activations.size() == 2; }, kPatienceMs));
-  EXPECT_EQ(board.activations, (std::vector<std::string>{"7,7", "3,4"}));
+  EXPECT_TRUE(hearsActivations(rig, board, {"7,7", "3,4"}));
 }
 
 TEST(PortalShortcutsTest, NewBindingsAreBoundAgainInTheSameSession) {
@@ -118,9 +134,7 @@ TEST(PortalShortcutsTest, NewBindingsAreBoundAgainInTheSameSession) {
   EXPECT_EQ(rig.bindRecord(2),
             QStringList({QStringLiteral("BindShortcuts %1 oa(sa{sv})sa{sv} -").arg(session),
                          QStringLiteral("shortcut 2,2\t救护车\tALT+F9")}));
-  rig.tell("activate 2,2");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !board.activations.empty(); }, kPatienceMs));
-  EXPECT_EQ(board.activations, std::vector<std::string>{"2,2"});
+  EXPECT_TRUE(hearsActivations(rig, board, {"2,2"}));
 }
 
 TEST(PortalShortcutsTest, KeysTheDesktopDidNotBindAreRefusedByName) {
@@ -143,14 +157,11 @@ TEST(PortalShortcutsTest, AKeyTheDesktopLeftOutIsRefusedByNameAndTheOthersAct) {
   PortalRig rig(&arguments);
   ASSERT_TRUE(rig.ready());
   WaylandBoard board(rig.bus());
-  board.hotkeys.setBindings({binding("3,4", "Ctrl+Alt+F5", QStringLiteral("欢呼掌声")),
-                             binding("7,7", "F12", QStringLiteral("暂停"))});
+  board.hotkeys.setBindings(twoCells());
   ASSERT_TRUE(board.settles());
   ASSERT_EQ(board.states(), (std::vector<BindingState>{BindingState::Refused, BindingState::Ok}));
   EXPECT_TRUE(board.hotkeys.statuses()[0].message.contains(QStringLiteral("Ctrl+Alt+F5")));
-  rig.tell("activate 7,7");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !board.activations.empty(); }, kPatienceMs));
-  EXPECT_EQ(board.activations, std::vector<std::string>{"7,7"});
+  EXPECT_TRUE(hearsActivations(rig, board, {"7,7"}));
 }
 
 TEST(PortalShortcutsTest, WithoutTheInterfaceThereIsNoBackendAndTheCommandLineIsNamed) {
