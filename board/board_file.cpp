@@ -140,6 +140,12 @@ BoardWrite BoardFile::setHotkey(CellAddress cell, const std::string& hotkey,
   return set(cell, {.hotkey = hotkey}, stamps);
 }
 
+BoardWrite BoardFile::clear(CellAddress cell, std::initializer_list<CellField> fields,
+                            UpdateStamps* stamps) const {
+  return change(
+      cell, [&](std::string_view old) { return withoutCellFields(old, cell, fields); }, stamps);
+}
+
 BoardWrite BoardFile::reset(CellAddress cell, UpdateStamps* stamps) const {
   return change(
       cell, [&](std::string_view old) { return withoutCell(old, cell); }, stamps);

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/board_text.h"
 #include "board/cell_customisation.h"
 #include "board/said_once.h"
 #include "platform/file_io.h"
@@ -62,6 +63,10 @@ class BoardFile {
   BoardWrite setHotkey(CellAddress cell, const std::string& hotkey,
                        UpdateStamps* stamps = nullptr) const;
   // The cell becomes the shipped one again: its section goes.
+  // The cell loses those fields (the sound with its gain) and keeps the
+  // others: "恢复默认" keeps a cell's hotkey, "清除" its sound and caption.
+  BoardWrite clear(CellAddress cell, std::initializer_list<CellField> fields,
+                   UpdateStamps* stamps = nullptr) const;
   BoardWrite reset(CellAddress cell, UpdateStamps* stamps = nullptr) const;
 
   const std::string& iniPath() const { return iniPath_; }

@@ -1,5 +1,7 @@
 #include "board/board_text.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -322,6 +324,45 @@ std::string withCellValues(std::string_view file, CellAddress cell,
       if (!out.ends_with('\n')) out += '\n';
       out += added;
     }
+  }
+  return out;
+}
+
+std::string withoutCellFields(std::string_view file, CellAddress cell,
+                              std::initializer_list<CellField> fields) {
+  std::vector<std::string_view> keys;
+  for (CellField field : fields) {
+    switch (field) {
+      case CellField::sound:
+        keys.insert(keys.end(), {kSound, kGain});
+        break;
+      case CellField::caption:
+        keys.push_back(kCaption);
+        break;
+      case CellField::hotkey:
+        keys.push_back(kHotkey);
+        break;
+    }
+  }
+  const std::vector<Line> lines = linesOf(file);
+  std::vector<bool> dropped(lines.size(), false);
+  bool keyLeft = false;
+  for (const Section& section : sectionsOf(lines, cell)) {
+    for (std::size_t i = section.begin + 1; i < section.end; ++i) {
+      const std::string_view body = trimmed(lines[i].body);
+      const auto key = keyOf(body);
+      if (!key || body.starts_with(';') || body.starts_with('#')) continue;
+      if (std::find(keys.begin(), keys.end(), *key) != keys.end()) {
+        dropped[i] = true;
+      } else {
+        keyLeft = true;
+      }
+    }
+  }
+  if (!keyLeft) return withoutCell(file, cell);
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!dropped[i]) out += lines[i].whole;
   }
   return out;
 }

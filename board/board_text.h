@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,15 @@ std::string withCellValues(std::string_view file, CellAddress cell,
 
 // file without any section of the cell: the cell is the shipped one again.
 std::string withoutCell(std::string_view file, CellAddress cell);
+
+// The fields of a cell that a change may take away.
+enum class CellField { sound, caption, hotkey };
+
+// file without those fields in the cell's sections (the sound with its
+// gain); a section left with no key at all goes with its header. Comments
+// and other keys stay.
+std::string withoutCellFields(std::string_view file, CellAddress cell,
+                              std::initializer_list<CellField> fields);
 
 // The gain as board.ini holds it: the shortest text that reads back as gainDb.
 std::string gainText(double gainDb);

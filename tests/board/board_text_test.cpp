@@ -224,6 +224,31 @@ TEST(BoardText, ResettingACellRemovesEachOfItsSectionsAndNothingElse) {
   EXPECT_EQ(withoutCell(file, {4, 4}), file);
 }
 
+TEST(BoardText, ClearingFieldsKeepsTheOthersAndDropsASectionLeftEmpty) {
+  const std::string file =
+      "[2,5]\n"
+      "; my applause=loud\n"
+      "sound=/s/a.wav\n"
+      "gain_db=-3\n"
+      "caption=a\n"
+      "hotkey=Ctrl+K\n"
+      "[1,1]\n"
+      "caption=b\n";
+  struct Case {
+    std::initializer_list<CellField> fields;
+    const char* left;
+  };
+  const Case cases[] = {
+      {{CellField::sound, CellField::caption},
+       "[2,5]\n; my applause=loud\nhotkey=Ctrl+K\n[1,1]\ncaption=b\n"},
+      {{CellField::hotkey},
+       "[2,5]\n; my applause=loud\nsound=/s/a.wav\ngain_db=-3\ncaption=a\n[1,1]\ncaption=b\n"},
+      {{CellField::sound, CellField::caption, CellField::hotkey}, "[1,1]\ncaption=b\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withoutCellFields(file, {2, 5}, c.fields), c.left);
+  EXPECT_EQ(withoutCellFields(file, {4, 4}, {CellField::caption}), file);
+}
+
 TEST(BoardText, SetAndResetOverAndOverDoNotGrowTheFile) {
   std::string file = "[1,1]\ncaption=keep\n";
   for (int i = 0; i < 5; ++i) {
