@@ -23,6 +23,14 @@ void Application::start() {
     return std::nullopt;
   });
   bindLinkControls(*window_, links_);
+  keys_ = std::make_unique<GlobalHotkeys>();
+  boardKeys_ = std::make_unique<BoardHotkeys>(*board_, *keys_);
+  ownBoard_->onShown([this](const BoardCustomisation& cells) { boardKeys_->bind(cells); });
+  ownBoard_->onHotkeyNote([this](CellAddress cell) {
+    const QString refusal = boardKeys_->refusal(cell);
+    return refusal.isEmpty() ? boardKeys_->unavailable() : refusal;
+  });
+  boardKeys_->onRefused([this](CellAddress, const QString& why) { ownBoard_->tell(why); });
   onCreated();
   ownBoard_->start();
   // The host's sound choices are in force before the first click.
@@ -51,8 +59,11 @@ void Application::finish() {
   releaseExternalLibraries();
   player_.removeCurrent();
   if (sound_) sound_->finish();
-  // The board's worker writes what the host changed last, then ends.
+  // The board's worker writes what the host changed last, then ends; the
+  // keys are given back.
   ownBoard_.reset();
+  boardKeys_.reset();
+  keys_.reset();
 }
 
 }  // namespace ravelko

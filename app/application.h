@@ -8,7 +8,9 @@
 #include "audio/audio_player.h"
 #include "audio/pulse_output.h"
 #include "effects/effect_board.h"
+#include "effects/board_hotkeys.h"
 #include "effects/own_board.h"
+#include "hotkeys/global_hotkeys.h"
 #include "links/link_launcher.h"
 #include "playlist/file_chooser.h"
 #include "playlist/playlist_file.h"
@@ -40,6 +42,8 @@ class Application {
   std::unique_ptr<DialogFileChooser> soundChooser_;
   std::unique_ptr<EffectBoard> board_;
   std::unique_ptr<OwnBoard> ownBoard_;
+  std::unique_ptr<GlobalHotkeys> keys_;
+  std::unique_ptr<BoardHotkeys> boardKeys_;
   std::unique_ptr<PlaylistPanel> panel_;
   std::unique_ptr<SoundController> sound_;
 };

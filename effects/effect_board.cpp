@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "hotkeys/hotkey.h"
 #include "platform/encoding.h"
 #include "platform/run_directory.h"
 
@@ -104,6 +105,11 @@ void EffectBoard::show(const BoardCustomisation& board, const std::set<CellAddre
     if (!cell.button) continue;
     cell.button->setText(own.caption ? QString::fromStdString(*own.caption) : cell.shippedCaption);
     cell.button->setDimmed(gone);
+    // The key on the button, so the host learns them; one that cannot be
+    // read acts nowhere and is not shown.
+    const auto key = own.hotkey ? Hotkey::parse(QString::fromStdString(*own.hotkey)) : std::nullopt;
+    cell.button->setNote(key ? key->text() : QString());
+    cell.button->setToolTip(key ? QStringLiteral("快捷键：%1").arg(key->text()) : QString());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "effects/board_messages.h"
+#include "effects/hotkey_dialog.h"
 #include "effects/sound_import.h"
 
 namespace ravelko {
@@ -50,8 +51,8 @@ OwnBoard::~OwnBoard() {
   if (pending_ > 0) QApplication::restoreOverrideCursor();
 }
 
-BoardReading OwnBoard::read() const {
-  BoardReading reading;
+BoardOnDisk OwnBoard::read() const {
+  BoardOnDisk reading;
   reading.cells = file_.readAll(&reading.stamp);
   for (const auto& [cell, own] : reading.cells) {
     if (own.sound && !soundIsPresent(*own.sound)) reading.missing.insert(cell);
@@ -60,9 +61,9 @@ BoardReading OwnBoard::read() const {
 }
 
 void OwnBoard::start() {
-  follower_ = FileFollower::of<BoardReading>(
+  follower_ = FileFollower::of<BoardOnDisk>(
       file_.iniPath(), [this] { return read(); },
-      [this](const BoardReading& reading) { show(reading); });
+      [this](const BoardOnDisk& reading) { show(reading); });
   ++pending_;
   worker_.post([this](const std::atomic<bool>&) {
     QMetaObject::invokeMethod(this, [this, reading = read()] {
@@ -73,7 +74,7 @@ void OwnBoard::start() {
   });
 }
 
-void OwnBoard::show(const BoardReading& reading) {
+void OwnBoard::show(const BoardOnDisk& reading) {
   current_ = reading;
   board_.show(reading.cells, reading.missing);
   if (shown_) shown_(reading.cells);
@@ -88,7 +89,7 @@ void OwnBoard::change(std::function<Result(const std::atomic<bool>&, UpdateStamp
                    const std::atomic<bool>& ending) {
     UpdateStamps stamps;
     Result result = work(ending, &stamps);
-    BoardReading reading = read();
+    BoardOnDisk reading = read();
     // Copies no cell plays any more go; a copy another board has just made
     // and not yet written into board.ini (a write waits at most
     // BoardFile::kLockWait) is spared.
@@ -116,6 +117,8 @@ OwnBoard::CellItems OwnBoard::addCellItems(QWidget* under, QMenu* menu) {
           [this, at = *cell] { rename(at); });
   connect(menu->addAction(QStringLiteral("恢复默认")), &QAction::triggered, this,
           [this, at = *cell] { restore(at); });
+  connect(menu->addAction(QStringLiteral("快捷键…")), &QAction::triggered, this,
+          [this, at = *cell] { editHotkey(at); });
   return clip ? CellItems::kClipCell : CellItems::kActionCell;
 }
 
@@ -153,20 +156,44 @@ void OwnBoard::rename(CellAddress cell) {
 void OwnBoard::setCaption(CellAddress cell, const QString& caption) {
   const QString trimmed = caption.trimmed();
   if (trimmed.isEmpty() || trimmed == board_.caption(cell)) return;
-  change<BoardWrite>(
-      [this, cell, text = trimmed.toStdString()](const std::atomic<bool>&, UpdateStamps* stamps) {
-        return file_.setCaption(cell, text, stamps);
-      },
-      [this](const BoardWrite& write) {
-        if (write != BoardWrite::written) tell(boardWriteMessage(write));
-      });
+  storeOrTell([this, cell, text = trimmed.toStdString()](UpdateStamps* stamps) {
+    return file_.setCaption(cell, text, stamps);
+  });
 }
 
 void OwnBoard::restore(CellAddress cell) {
+  storeOrTell([this, cell](UpdateStamps* stamps) {
+    return file_.clear(cell, {CellField::sound, CellField::caption}, stamps);
+  });
+}
+
+void OwnBoard::editHotkey(CellAddress cell) {
+  std::optional<Hotkey> current;
+  if (const auto found = current_.cells.find(cell); found != current_.cells.end() && found->second.hotkey) {
+    current = Hotkey::parse(QString::fromStdString(*found->second.hotkey));
+  }
+  auto* dialog = new HotkeyDialog(
+      board_.caption(cell), current, hotkeyNote_ ? hotkeyNote_(cell) : QString(),
+      [this, cell](const std::optional<Hotkey>& key) {
+        setHotkey(cell, key ? std::optional(key->text()) : std::nullopt);
+      },
+      dialogOwner_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+}
+
+void OwnBoard::setHotkey(CellAddress cell, const std::optional<QString>& keyText) {
+  storeOrTell([this, cell, text = keyText ? std::optional(keyText->toStdString()) : std::nullopt](
+                  UpdateStamps* stamps) {
+    return text ? file_.setHotkey(cell, *text, stamps) : file_.clear(cell, {CellField::hotkey}, stamps);
+  });
+}
+
+void OwnBoard::storeOrTell(std::function<BoardWrite(UpdateStamps*)> write) {
   change<BoardWrite>(
-      [this, cell](const std::atomic<bool>&, UpdateStamps* stamps) { return file_.reset(cell, stamps); },
-      [this](const BoardWrite& write) {
-        if (write != BoardWrite::written) tell(boardWriteMessage(write));
+      [write = std::move(write)](const std::atomic<bool>&, UpdateStamps* stamps) { return write(stamps); },
+      [this](const BoardWrite& result) {
+        if (result != BoardWrite::written) tell(boardWriteMessage(result));
       });
 }
 

@@ -31,7 +31,7 @@ namespace ravelko {
 
 // board.ini as one reading: the changed cells and which of their sounds are
 // gone from the disk.
-struct BoardReading {
+struct BoardOnDisk {
   BoardCustomisation cells;
   std::set<CellAddress> missing;
   FileStamp stamp;
@@ -68,8 +68,17 @@ class OwnBoard : public QObject {
   // "改名…": a dialog with the current caption; empty keeps it.
   void rename(CellAddress cell);
   void setCaption(CellAddress cell, const QString& caption);
-  // "恢复默认": the shipped clip and caption again.
+  // "恢复默认": the shipped clip and caption again (a hotkey stays).
   void restore(CellAddress cell);
+  // "快捷键…": the dialog, then setHotkey. note gives a line for the dialog
+  // about the cell's key (why it does not act, say), or empty.
+  void editHotkey(CellAddress cell);
+  void onHotkeyNote(std::function<QString(CellAddress)> note) { hotkeyNote_ = std::move(note); }
+  // The cell's key, or none: the key is cleared.
+  void setHotkey(CellAddress cell, const std::optional<QString>& keyText);
+
+  // Shows the host a message box (non-modal to the event loop).
+  void tell(const QString& message);
 
   // Jobs asked for whose result has not been shown yet.
   int pending() const { return pending_; }
@@ -86,9 +95,9 @@ class OwnBoard : public QObject {
   template <typename Result>
   void change(std::function<Result(const std::atomic<bool>&, UpdateStamps*)> work,
               std::function<void(const Result&)> done, bool busyCursor = false);
-  BoardReading read() const;
-  void show(const BoardReading& reading);
-  void tell(const QString& message);
+  BoardOnDisk read() const;
+  void show(const BoardOnDisk& reading);
+  void storeOrTell(std::function<BoardWrite(UpdateStamps*)> write);
 
   EffectBoard& board_;
   QWidget* dialogOwner_;
@@ -96,7 +105,8 @@ class OwnBoard : public QObject {
   BoardFile file_;
   SoundLibrary sounds_;
   Shown shown_;
-  BoardReading current_;
+  std::function<QString(CellAddress)> hotkeyNote_;
+  BoardOnDisk current_;
   int pending_ = 0;
   QString lastMessage_;
   std::unique_ptr<FileFollower> follower_;

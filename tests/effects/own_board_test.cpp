@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -222,8 +223,10 @@ TEST_F(OwnBoardTest, TheCellMenuHasTheOwnBoardItemsFirst) {
   };
   const Case cases[] = {
       {kApplause, OwnBoard::CellItems::kClipCell,
-       {QStringLiteral("换成我的声音…"), QStringLiteral("改名…"), QStringLiteral("恢复默认")}},
-      {kPause, OwnBoard::CellItems::kActionCell, {QStringLiteral("改名…"), QStringLiteral("恢复默认")}},
+       {QStringLiteral("换成我的声音…"), QStringLiteral("改名…"), QStringLiteral("恢复默认"),
+        QStringLiteral("快捷键…")}},
+      {kPause, OwnBoard::CellItems::kActionCell,
+       {QStringLiteral("改名…"), QStringLiteral("恢复默认"), QStringLiteral("快捷键…")}},
   };
   for (const Case& c : cases) {
     QMenu menu;
@@ -235,6 +238,33 @@ TEST_F(OwnBoardTest, TheCellMenuHasTheOwnBoardItemsFirst) {
   QMenu menu;
   EXPECT_EQ(own->addCellItems(window.get(), &menu), OwnBoard::CellItems::kNone);
   EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+TEST_F(OwnBoardTest, TheHotkeyDialogRecordsAComboShowsItOnTheCellAndRestoreKeepsIt) {
+  own->editHotkey(kApplause);
+  QDialog* dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    dialog = window->findChild<QDialog*>(QStringLiteral("快捷键"));
+    return dialog && dialog->isVisible();
+  }));
+  // A plain letter would be taken from every window: refused, still open.
+  QTest::keyClick(dialog, Qt::Key_K);
+  EXPECT_TRUE(dialog->isVisible());
+  QTest::keyClick(dialog, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+  settle();
+  EXPECT_EQ(own->current().at(kApplause).hotkey, "Ctrl+Alt+K");
+  EXPECT_EQ(board->button(kApplause)->note(), QStringLiteral("Ctrl+Alt+K"));
+
+  own->setCaption(kApplause, QStringLiteral("我的"));
+  own->restore(kApplause);
+  settle();
+  EXPECT_EQ(board->caption(kApplause), board->shippedCaption(kApplause));
+  EXPECT_EQ(own->current().at(kApplause).hotkey, "Ctrl+Alt+K");
+
+  own->setHotkey(kApplause, std::nullopt);
+  settle();
+  EXPECT_EQ(own->current().count(kApplause), 0u);
+  EXPECT_EQ(board->button(kApplause)->note(), QString());
 }
 
 TEST_F(OwnBoardTest, AFileDroppedOnACellIsTakenOntoIt) {
