@@ -5,6 +5,7 @@
 #include "effects/effect_board.h"
 #include "links/link_controls.h"
 #include "platform/external_libraries.h"
+#include "remote/window_board.h"
 #include "skin/skin_installer.h"
 
 namespace ravelko {
@@ -29,6 +30,12 @@ void Application::start() {
 void Application::onCreated() {
   SkinInstaller().installAndApply(kProgramSkin);
   panel_->fillAtStartup();
+}
+
+void Application::serveCommands(std::optional<ControlListener> listener) {
+  if (listener) {
+    commands_ = std::make_unique<ControlServer>(std::move(*listener), windowBoardCommands(*window_));
+  }
 }
 
 void Application::finish() {

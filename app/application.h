@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/sound_controller.h"
 #include "audio/audio_player.h"
@@ -11,6 +12,7 @@
 #include "playlist/file_chooser.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_panel.h"
+#include "remote/control_server.h"
 #include "ui/main_window.h"
 
 namespace ravelko {
@@ -24,6 +26,9 @@ class Application {
   // The exit sequence: releases the skinning library, removes the player's
   // current clip, then unloads the chat microphone.
   void finish();
+  // Takes commands from the session's control socket, when this board holds
+  // it. REQUIRES: start() has run.
+  void serveCommands(std::optional<ControlListener> listener);
 
  private:
   // The created event: first the skin, then the playlist.
@@ -37,6 +42,7 @@ class Application {
   std::unique_ptr<DialogFileChooser> chooser_;
   std::unique_ptr<PlaylistPanel> panel_;
   std::unique_ptr<SoundController> sound_;
+  std::unique_ptr<ControlServer> commands_;  // destroyed first: its handlers use the window
 };
 
 }  // namespace ravelko
