@@ -14,14 +14,15 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Digits only, at most three of them (so no overflow); -1 otherwise.
+// Digits only: their value, which stops growing past 999 (no overflow, and
+// out of the grid all the same); -1 for anything else.
 int smallNumber(std::string_view s) {
   s = trimmed(s);
-  if (s.empty() || s.size() > 3) return -1;
+  if (s.empty()) return -1;
   int n = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
+    n = n < 1000 ? n * 10 + (c - '0') : n;
   }
   return n;
 }
