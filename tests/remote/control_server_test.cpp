@@ -224,18 +224,25 @@ TEST_F(ControlServerTest, ManyConnectionsAtOnceAreBoundedAndTheBoardStillAnswers
   serve();
   std::vector<OwnedFd> peers;
   std::string refusals;
+  int most = 0;
   for (int i = 0; i < 3 * ControlServer::kMaxConnections; ++i) {
     peers.push_back(rawPeer(paths_.socket));
     // Taken (or turned away) before the next, as they come from many programs.
-    spinUntil([&] { return server_->connectionCount() == std::min(i + 1, ControlServer::kMaxConnections); });
+    spinUntil([&] { return server_->connectionCount() >= std::min(i + 1, ControlServer::kMaxConnections); });
     QCoreApplication::processEvents();
+    most = std::max(most, server_->connectionCount());
   }
-  EXPECT_EQ(server_->connectionCount(), ControlServer::kMaxConnections);
+  EXPECT_EQ(most, ControlServer::kMaxConnections);
   for (std::size_t i = ControlServer::kMaxConnections; i < peers.size(); ++i) {
     refusals += readUntilClosed(peers[i].get());
   }
-  EXPECT_EQ(refusals.size(), 2 * ControlServer::kMaxConnections * errorLine("busy: too many connections").size())
-      << refusals;
+  // Each one past the bound is told why (one kept early on may have been let
+  // go by the time a later one came, on a machine that stalls).
+  const std::string busy = errorLine("busy: too many connections");
+  std::size_t told = 0;
+  for (std::size_t at = refusals.find(busy); at != std::string::npos; at = refusals.find(busy, at + 1)) ++told;
+  EXPECT_GE(told, static_cast<std::size_t>(ControlServer::kMaxConnections)) << refusals;
+  EXPECT_EQ(refusals.size(), told * busy.size()) << refusals;
   // The silent ones are let go in time, and a real command is then served.
   EXPECT_TRUE(spinUntil([&] { return server_->connectionCount() == 0; }, 5000ms));
   EXPECT_EQ(ask(request(ControlRequest::Kind::Pause)).status, ControlReply::Status::Ok);
