@@ -39,6 +39,9 @@ void Application::serveCommands(std::optional<ControlListener> listener) {
 }
 
 void Application::finish() {
+  // Commands from now on hear at once that no board is running, and a new
+  // start may take the session, while the rest of the exit runs.
+  commands_.reset();
   releaseExternalLibraries();
   player_.removeCurrent();
   if (sound_) sound_->finish();

@@ -23,8 +23,8 @@ class Application {
   // control's handler, runs the created event, then shows the window.
   // REQUIRES: a QApplication exists; the current directory is RunDirectory.
   void start();
-  // The exit sequence: releases the skinning library, removes the player's
-  // current clip, then unloads the chat microphone.
+  // The exit sequence: stops taking commands, releases the skinning library,
+  // removes the player's current clip, then unloads the chat microphone.
   void finish();
   // Takes commands from the session's control socket, when this board holds
   // it. REQUIRES: start() has run.
