@@ -34,7 +34,8 @@ void Application::onCreated() {
 
 void Application::serveCommands(std::optional<ControlListener> listener) {
   if (listener) {
-    commands_ = std::make_unique<ControlServer>(std::move(*listener), windowBoardCommands(*window_));
+    commands_ =
+        std::make_unique<ControlServer>(std::move(*listener), windowBoardCommands(*window_));
   }
 }
 

@@ -63,7 +63,8 @@ void readCommandLine(const uint8_t* data, size_t size) {
   words.push_back(word);
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
-  const ravelko::CommandLine line = ravelko::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+  const ravelko::CommandLine line =
+      ravelko::parseCommandLine(static_cast<int>(argv.size()), argv.data());
   if (line.kind == ravelko::CommandLine::Kind::PlayCell) check(inGrid(line.row, line.column));
   if (line.kind == ravelko::CommandLine::Kind::PlayCaption) {
     check(ravelko::fitsOneRequestLine(line.caption));

@@ -13,7 +13,7 @@ namespace ravelko {
 struct BoardCell {
   int row = 0, column = 0;  // from 1
   std::string caption;
-  std::string hotkey;       // Qt's portable key text ("Ctrl+Alt+F5"), or empty
+  std::string hotkey;  // Qt's portable key text ("Ctrl+Alt+F5"), or empty
 };
 
 // Each is called on the GUI thread only.

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,9 +43,7 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
 // tried again until the deadline.
 ControlReply::Status connectBy(int fd, const std::string& path, Clock::time_point deadline,
                                std::string* why) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const sockaddr_un address = socketAddress(path);
   for (;;) {
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
       return ControlReply::Status::Ok;
@@ -107,7 +104,8 @@ ControlReply readReply(int fd, Clock::time_point deadline) {
       return failed(ControlReply::Status::NoAnswer, "the board ended the connection unanswered");
     }
     total += static_cast<std::size_t>(n);
-    if (total > kMaxReplyBytes || !reader.add(std::string_view(bytes, static_cast<std::size_t>(n)))) {
+    if (total > kMaxReplyBytes ||
+        !reader.add(std::string_view(bytes, static_cast<std::size_t>(n)))) {
       return failed(ControlReply::Status::NoAnswer, "the board's answer is too long");
     }
   }

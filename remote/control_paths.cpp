@@ -1,5 +1,6 @@
 #include "remote/control_paths.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -31,6 +32,13 @@ std::optional<ControlPaths> controlPaths(const char* runtimeDir, std::string* wh
 
 std::optional<ControlPaths> controlPathsFromEnvironment(std::string* why) {
   return controlPaths(std::getenv("XDG_RUNTIME_DIR"), why);
+}
+
+sockaddr_un socketAddress(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
 }
 
 bool prepareControlFolder(const ControlPaths& paths, std::string* why) {

@@ -10,6 +10,8 @@
 // command line, and a command says why it cannot reach it.
 #pragma once
 
+#include <sys/un.h>
+
 #include <optional>
 #include <string>
 
@@ -27,6 +29,10 @@ std::optional<ControlPaths> controlPaths(const char* runtimeDir, std::string* wh
 
 // The same from this process's environment.
 std::optional<ControlPaths> controlPathsFromEnvironment(std::string* why);
+
+// The socket address of a path.
+// REQUIRES: path fits sun_path, as controlPaths' socket does.
+sockaddr_un socketAddress(const std::string& path);
 
 // Makes the folder (0700) when missing, and checks that it is a folder, not a
 // link, owned by this user and closed to everyone else. False, with the

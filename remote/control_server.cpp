@@ -72,7 +72,8 @@ void ControlServer::acceptWaiting() {
     auto connection = std::make_unique<Connection>();
     connection->fd = std::move(fd);
     connection->readable = new QSocketNotifier(key, QSocketNotifier::Read, this);
-    connect(connection->readable, &QSocketNotifier::activated, this, [this, key] { readFrom(key); });
+    connect(connection->readable, &QSocketNotifier::activated, this,
+            [this, key] { readFrom(key); });
     connection->lifetime = new QTimer(this);
     connection->lifetime->setSingleShot(true);
     connect(connection->lifetime, &QTimer::timeout, this, [this, key] { drop(key); });

@@ -10,7 +10,8 @@ namespace ravelko {
 namespace {
 
 Text controlOf(int row, int column) {
-  return textFromUtf8(effectCells()[static_cast<std::size_t>((row - 1) * kGridSize + column - 1)].control);
+  return textFromUtf8(
+      effectCells()[static_cast<std::size_t>((row - 1) * kGridSize + column - 1)].control);
 }
 
 Text pauseControl() {

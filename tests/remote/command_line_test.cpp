@@ -75,7 +75,8 @@ TEST(CommandLine, ACaptionTooLongForARequestIsRefused) {
 
 TEST(CommandLine, TheUsageNamesEveryCommandAndTheExitStatuses) {
   const std::string usage = usageText();
-  for (const char* word : {"--play R,C", "--play CAPTION", "--pause", "--list", "--help", "2 bad"}) {
+  for (const char* word :
+       {"--play R,C", "--play CAPTION", "--pause", "--list", "--help", "2 bad"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

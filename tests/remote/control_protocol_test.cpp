@@ -10,8 +10,12 @@ using K = ControlRequest::Kind;
 
 TEST(ControlProtocol, RequestsAreReadAsTheyWereWritten) {
   const ControlRequest requests[] = {
-      {K::PlayCell, 1, 1, ""}, {K::PlayCell, 7, 7, ""},  {K::PlayCaption, 0, 0, "救护车"},
-      {K::PlayCaption, 0, 0, "a b\tc"}, {K::Pause, 0, 0, ""}, {K::List, 0, 0, ""},
+      {K::PlayCell, 1, 1, ""},
+      {K::PlayCell, 7, 7, ""},
+      {K::PlayCaption, 0, 0, "救护车"},
+      {K::PlayCaption, 0, 0, "a b\tc"},
+      {K::Pause, 0, 0, ""},
+      {K::List, 0, 0, ""},
       {K::Raise, 0, 0, ""},
   };
   for (const ControlRequest& sent : requests) {
@@ -27,9 +31,9 @@ TEST(ControlProtocol, RequestsAreReadAsTheyWereWritten) {
 }
 
 TEST(ControlProtocol, LinesThatAreNoRequestAreUnknown) {
-  for (const char* line : {"", "play", "play ", "play 0,1", "play 8,1", "play 1,8", "play 3,4 ",
-                           "play 34", "play 3;4", "play 13,4", "PAUSE", "pause now", "list all",
-                           "raise\r", "play-caption"}) {
+  for (const char* line :
+       {"", "play", "play ", "play 0,1", "play 8,1", "play 1,8", "play 3,4 ", "play 34", "play 3;4",
+        "play 13,4", "PAUSE", "pause now", "list all", "raise\r", "play-caption"}) {
     EXPECT_EQ(parseRequestLine(line).kind, K::Unknown) << "[" << line << "]";
   }
 }

@@ -39,9 +39,7 @@ bool spinUntil(Done done, std::chrono::milliseconds limit = 5000ms) {
 
 OwnedFd rawPeer(const std::string& path) {
   OwnedFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  const sockaddr_un address = socketAddress(path);
   EXPECT_EQ(connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   return fd;
 }
@@ -100,7 +98,9 @@ class ControlServerTest : public ::testing::Test {
       }
       return cells;
     };
-    b.click = [this](int r, int c) { calls_.push_back("click " + std::to_string(r) + "," + std::to_string(c)); };
+    b.click = [this](int r, int c) {
+      calls_.push_back("click " + std::to_string(r) + "," + std::to_string(c));
+    };
     b.pause = [this] { calls_.push_back("pause"); };
     b.raise = [this] { calls_.push_back("raise"); };
     return b;
@@ -154,7 +154,8 @@ TEST_F(ControlServerTest, EachCommandMakesItsCallOnTheBoard) {
                                                   : std::vector<std::string>{c.call})
         << requestLine(c.sent);
   }
-  EXPECT_NE(ask(request(K::PlayCaption, 0, 0, "nothing")).message.find("nothing"), std::string::npos);
+  EXPECT_NE(ask(request(K::PlayCaption, 0, 0, "nothing")).message.find("nothing"),
+            std::string::npos);
 }
 
 TEST_F(ControlServerTest, TheListingHoldsEveryCellWithCaptionAndHotkey) {
@@ -214,7 +215,8 @@ TEST_F(ControlServerTest, OnlySoManyRequestsAreServedPerConnection) {
   OwnedFd peer = rawPeer(paths_.socket);
   std::string many;
   for (int i = 0; i < 40; ++i) many += "pause\n";
-  ASSERT_EQ(send(peer.get(), many.data(), many.size(), MSG_NOSIGNAL), static_cast<ssize_t>(many.size()));
+  ASSERT_EQ(send(peer.get(), many.data(), many.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(many.size()));
   const std::string got = readUntilClosed(peer.get());
   EXPECT_EQ(calls_.size(), static_cast<std::size_t>(kMaxRequestsPerConnection));
   EXPECT_EQ(got.size(), kMaxRequestsPerConnection * okLine().size()) << got;
@@ -228,7 +230,9 @@ TEST_F(ControlServerTest, ManyConnectionsAtOnceAreBoundedAndTheBoardStillAnswers
   for (int i = 0; i < 3 * ControlServer::kMaxConnections; ++i) {
     peers.push_back(rawPeer(paths_.socket));
     // Taken (or turned away) before the next, as they come from many programs.
-    spinUntil([&] { return server_->connectionCount() >= std::min(i + 1, ControlServer::kMaxConnections); });
+    spinUntil([&] {
+      return server_->connectionCount() >= std::min(i + 1, ControlServer::kMaxConnections);
+    });
     QCoreApplication::processEvents();
     most = std::max(most, server_->connectionCount());
   }
@@ -240,7 +244,9 @@ TEST_F(ControlServerTest, ManyConnectionsAtOnceAreBoundedAndTheBoardStillAnswers
   // go by the time a later one came, on a machine that stalls).
   const std::string busy = errorLine("busy: too many connections");
   std::size_t told = 0;
-  for (std::size_t at = refusals.find(busy); at != std::string::npos; at = refusals.find(busy, at + 1)) ++told;
+  for (std::size_t at = refusals.find(busy); at != std::string::npos;
+       at = refusals.find(busy, at + 1))
+    ++told;
   EXPECT_GE(told, static_cast<std::size_t>(ControlServer::kMaxConnections)) << refusals;
   EXPECT_EQ(refusals.size(), told * busy.size()) << refusals;
   // The silent ones are let go in time, and a real command is then served.
@@ -253,7 +259,8 @@ TEST_F(ControlServerTest, UnknownRequestsAreAnsweredAnError) {
   serve();
   OwnedFd peer = rawPeer(paths_.socket);
   const std::string bytes = "play 9,9\nhello\n";
-  ASSERT_EQ(send(peer.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  ASSERT_EQ(send(peer.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
   shutdown(peer.get(), SHUT_WR);
   EXPECT_EQ(readUntilClosed(peer.get()), "error unknown command\nerror unknown command\n");
   EXPECT_TRUE(calls_.empty());
@@ -269,9 +276,7 @@ TEST_F(ControlServerTest, ACrashedBoardsSocketIsTakenOver) {
   {
     // A socket bound and left behind, as a board killed outright leaves it.
     OwnedFd stale(socket(AF_UNIX, SOCK_STREAM, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", paths_.socket.c_str());
+    const sockaddr_un address = socketAddress(paths_.socket);
     ASSERT_EQ(bind(stale.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   }
   EXPECT_EQ(ask(request(ControlRequest::Kind::Pause)).status, ControlReply::Status::NoBoard);
@@ -296,7 +301,8 @@ TEST_F(ControlServerTest, ABoardThatNeverAnswersDoesNotHoldTheCommand) {
   ControlClaim claim = ControlListener::claim(paths_);
   ASSERT_EQ(claim.outcome, ControlClaim::Outcome::Listening);
   const auto start = std::chrono::steady_clock::now();
-  const ControlReply reply = sendControlRequest(paths_, request(ControlRequest::Kind::Pause), 300ms);
+  const ControlReply reply =
+      sendControlRequest(paths_, request(ControlRequest::Kind::Pause), 300ms);
   EXPECT_EQ(reply.status, ControlReply::Status::NoAnswer);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);  // a hang guard, not a speed goal
 }

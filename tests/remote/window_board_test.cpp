@@ -18,8 +18,9 @@ class WindowBoard : public ::testing::Test {
   void SetUp() override {
     window = buildCarriedMainWindow();
     ASSERT_NE(window, nullptr);
-    bindEffectBoard(*window, player, [] { return textFromUtf8("/srv/rk"); },
-                    [this](bool on) { player.calls.push_back(on ? "pin:1" : "pin:0"); });
+    bindEffectBoard(
+        *window, player, [] { return textFromUtf8("/srv/rk"); },
+        [this](bool on) { player.calls.push_back(on ? "pin:1" : "pin:0"); });
   }
   std::unique_ptr<MainWindow> window;
   RecordingPlayer player;
@@ -32,9 +33,13 @@ TEST_F(WindowBoard, ACellsCommandMakesTheCallOfItsClick) {
     int row, column;
     const char* call;
   } cells[] = {
-      {1, 1, "play:/srv/rk/手枪声音.mp3"}, {3, 4, "play:/srv/rk/鬼叫声(男).mp3"},
-      {5, 3, "play:/srv/rk/砸玻璃声音.mp3"}, {7, 4, "play:/srv/rk/版权.mp3"},
-      {7, 5, "pause"}, {7, 6, "pin:1"}, {7, 7, "pin:0"},
+      {1, 1, "play:/srv/rk/手枪声音.mp3"},
+      {3, 4, "play:/srv/rk/鬼叫声(男).mp3"},
+      {5, 3, "play:/srv/rk/砸玻璃声音.mp3"},
+      {7, 4, "play:/srv/rk/版权.mp3"},
+      {7, 5, "pause"},
+      {7, 6, "pin:1"},
+      {7, 7, "pin:0"},
   };
   for (const auto& cell : cells) {
     player.calls.clear();
@@ -63,7 +68,8 @@ TEST_F(WindowBoard, CaptionsAreTheButtonsFirstLinesAsShownNow) {
   EXPECT_EQ(cells[48].caption, "取消置顶");
 
   // The host renames a cell, and shows its hotkey on a second line.
-  window->controlAs<QPushButton>(textFromUtf8("按钮_播放18"))->setText(QStringLiteral("警笛\nCtrl+Alt+F5"));
+  window->controlAs<QPushButton>(textFromUtf8("按钮_播放18"))
+      ->setText(QStringLiteral("警笛\nCtrl+Alt+F5"));
   cells = board.cells();
   EXPECT_EQ(cells[8].caption, "警笛");
 }
