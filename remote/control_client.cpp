@@ -126,10 +126,14 @@ ControlReply sendControlRequest(const ControlPaths& paths, const ControlRequest&
     return failed(ControlReply::Status::Refused,
                   "the socket " + paths.socket + " belongs to another user");
   }
-  if (!sendAll(socket.get(), requestLine(request), deadline)) {
+  // A board that refuses us may say why and close before we have written:
+  // its answer is read even when the write failed.
+  const bool sent = sendAll(socket.get(), requestLine(request), deadline);
+  ControlReply reply = readReply(socket.get(), deadline);
+  if (!sent && reply.status != ControlReply::Status::Error) {
     return failed(ControlReply::Status::NoAnswer, "the board did not take the command");
   }
-  return readReply(socket.get(), deadline);
+  return reply;
 }
 
 }  // namespace ravelko

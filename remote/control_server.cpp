@@ -4,6 +4,7 @@
 
 #include <QTimer>
 #include <cerrno>
+#include <cstdint>
 
 #include "remote/owned_fd.h"
 #include "remote/peer_identity.h"
@@ -39,6 +40,7 @@ struct ControlServer::Connection {
   QTimer* lifetime;
   LineReader reader;
   int requests = 0;
+  std::uint64_t serial = 0;  // tells it from a later connection on the same descriptor
 };
 
 ControlServer::ControlServer(ControlListener listener, BoardCommands board, uid_t owner,
@@ -71,6 +73,7 @@ void ControlServer::acceptWaiting() {
     const int key = fd.get();
     auto connection = std::make_unique<Connection>();
     connection->fd = std::move(fd);
+    connection->serial = ++accepted_;
     connection->readable = new QSocketNotifier(key, QSocketNotifier::Read, this);
     connect(connection->readable, &QSocketNotifier::activated, this,
             [this, key] { readFrom(key); });
@@ -83,9 +86,8 @@ void ControlServer::acceptWaiting() {
 }
 
 void ControlServer::readFrom(int fd) {
-  const auto found = connections_.find(fd);
-  if (found == connections_.end()) return;
-  Connection& connection = *found->second;
+  Connection* connection = find(fd);
+  if (connection == nullptr) return;
   char bytes[4096];
   const ssize_t n = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
@@ -93,18 +95,33 @@ void ControlServer::readFrom(int fd) {
     drop(fd);
     return;
   }
-  if (!connection.reader.add(std::string_view(bytes, static_cast<std::size_t>(n)))) {
+  if (!connection->reader.add(std::string_view(bytes, static_cast<std::size_t>(n)))) {
     sendWhole(fd, errorLine("line too long"));
     drop(fd);
     return;
   }
-  while (auto line = connection.reader.next()) {
-    if (++connection.requests > kMaxRequestsPerConnection ||
-        !sendWhole(fd, answer(parseRequestLine(*line)))) {
+  // Looked up again after each answer: a handler that runs a nested event
+  // loop (a dialog) may let this connection's time run out meanwhile, and
+  // its descriptor's number go to a new connection.
+  const std::uint64_t serial = connection->serial;
+  while (auto line = connection->reader.next()) {
+    if (++connection->requests > kMaxRequestsPerConnection) {
+      drop(fd);
+      return;
+    }
+    const std::string reply = answer(parseRequestLine(*line));
+    connection = find(fd);
+    if (connection == nullptr || connection->serial != serial) return;
+    if (!sendWhole(fd, reply)) {
       drop(fd);
       return;
     }
   }
+}
+
+ControlServer::Connection* ControlServer::find(int fd) {
+  const auto found = connections_.find(fd);
+  return found == connections_.end() ? nullptr : found->second.get();
 }
 
 void ControlServer::drop(int fd) {

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ class ControlServer : public QObject {
 
   void acceptWaiting();
   void readFrom(int fd);
+  Connection* find(int fd);  // nullptr once dropped
   void drop(int fd);
   std::string answer(const ControlRequest& request);
 
@@ -55,6 +57,7 @@ class ControlServer : public QObject {
   uid_t owner_;
   QSocketNotifier incoming_;
   std::map<int, std::unique_ptr<Connection>> connections_;
+  std::uint64_t accepted_ = 0;
 };
 
 }  // namespace ravelko

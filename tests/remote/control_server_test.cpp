@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -253,6 +255,30 @@ TEST_F(ControlServerTest, ManyConnectionsAtOnceAreBoundedAndTheBoardStillAnswers
   EXPECT_TRUE(spinUntil([&] { return server_->connectionCount() == 0; }, 5000ms));
   EXPECT_EQ(ask(request(ControlRequest::Kind::Pause)).status, ControlReply::Status::Ok);
   EXPECT_EQ(calls_, std::vector<std::string>{"pause"});
+}
+
+TEST_F(ControlServerTest, AHandlerThatOutlivesItsConnectionLeavesTheBoardWhole) {
+  serve();
+  server_.reset();
+  ControlClaim claim = ControlListener::claim(paths_);
+  ASSERT_EQ(claim.outcome, ControlClaim::Outcome::Listening);
+  BoardCommands slow = board();
+  // A click whose handler runs a nested event loop (as a dialog would) past
+  // the connection's lifetime.
+  slow.click = [this](int, int) {
+    calls_.push_back("slow click");
+    QEventLoop nested;
+    QTimer::singleShot(ControlServer::kConnectionLifetime + 500ms, &nested, &QEventLoop::quit);
+    nested.exec();
+  };
+  server_ = std::make_unique<ControlServer>(std::move(*claim.listener), slow);
+  OwnedFd peer = rawPeer(paths_.socket);
+  const std::string bytes = "play 3,4\npause\n";
+  ASSERT_EQ(send(peer.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(bytes.size()));
+  EXPECT_EQ(readUntilClosed(peer.get()), "");  // let go unanswered, and nothing after
+  EXPECT_EQ(calls_, std::vector<std::string>{"slow click"});
+  EXPECT_EQ(ask(request(ControlRequest::Kind::Pause)).status, ControlReply::Status::Ok);
 }
 
 TEST_F(ControlServerTest, UnknownRequestsAreAnsweredAnError) {
