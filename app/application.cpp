@@ -5,6 +5,7 @@
 #include "links/link_controls.h"
 #include "platform/encoding.h"
 #include "platform/external_libraries.h"
+#include "remote/window_board.h"
 #include "skin/skin_installer.h"
 
 namespace ravelko {
@@ -55,7 +56,22 @@ void Application::onCreated() {
   panel_->fillAtStartup();
 }
 
+void Application::serveCommands(std::optional<ControlListener> listener) {
+  if (listener) {
+    // --list shows each cell's key as board.ini holds it.
+    auto hotkey = [this](int row, int column) {
+      const auto found = ownBoard_->current().find(CellAddress{row, column});
+      return found != ownBoard_->current().end() ? found->second.hotkey.value_or("") : std::string();
+    };
+    commands_ = std::make_unique<ControlServer>(std::move(*listener),
+                                                windowBoardCommands(*window_, hotkey));
+  }
+}
+
 void Application::finish() {
+  // Commands from now on hear at once that no board is running, and a new
+  // start may take the session, while the rest of the exit runs.
+  commands_.reset();
   releaseExternalLibraries();
   player_.removeCurrent();
   if (sound_) sound_->finish();

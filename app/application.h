@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "app/sound_controller.h"
 #include "audio/audio_player.h"
@@ -15,6 +16,7 @@
 #include "playlist/file_chooser.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_panel.h"
+#include "remote/control_server.h"
 #include "ui/main_window.h"
 
 namespace ravelko {
@@ -25,9 +27,12 @@ class Application {
   // control's handler, runs the created event, then shows the window.
   // REQUIRES: a QApplication exists; the current directory is RunDirectory.
   void start();
-  // The exit sequence: releases the skinning library, removes the player's
-  // current clip, then unloads the chat microphone.
+  // The exit sequence: stops taking commands, releases the skinning library,
+  // removes the player's current clip, then unloads the chat microphone.
   void finish();
+  // Takes commands from the session's control socket, when this board holds
+  // it. REQUIRES: start() has run.
+  void serveCommands(std::optional<ControlListener> listener);
 
  private:
   // The created event: first the skin, then the playlist.
@@ -46,6 +51,7 @@ class Application {
   std::unique_ptr<BoardHotkeys> boardKeys_;
   std::unique_ptr<PlaylistPanel> panel_;
   std::unique_ptr<SoundController> sound_;
+  std::unique_ptr<ControlServer> commands_;  // destroyed first: its handlers use the window
 };
 
 }  // namespace ravelko

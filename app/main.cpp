@@ -5,10 +5,13 @@
 #include "app/quit_on_signals.h"
 #include "app/window_system_choice.h"
 #include "platform/run_directory.h"
+#include "remote/board_start.h"
 
-int main(int, char** argv) {
-  // The command line is not read: Qt sees the program name alone, so no
-  // argument can change what the program does.
+int main(int argc, char** argv) {
+  // Commands for the running board end here, before anything is loaded.
+  ravelko::BoardStart board = ravelko::startFromCommandLine(argc, argv);
+  if (board.exitStatus) return *board.exitStatus;
+  // Qt sees the program name alone: its own options are not ours.
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
 
@@ -19,6 +22,7 @@ int main(int, char** argv) {
   ravelko::quitOnTerminationSignals();
   ravelko::Application application;
   application.start();
+  application.serveCommands(std::move(board.listener));
   int status = QApplication::exec();
   application.finish();
   return status;

@@ -24,24 +24,26 @@ echo "=== $build: configure and build the fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRAVELKO_FUZZ=ON -DRAVELKO_SANITIZE=address,undefined -DRAVELKO_BENCH=OFF \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_audio fuzz_playlist fuzz_board fuzz_decoders fuzz_skin
+cmake --build "$build" -j "$jobs" --target fuzz_audio fuzz_playlist fuzz_board fuzz_decoders fuzz_skin \
+  fuzz_control
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# Seeds: the audio fixtures (for both audio targets), the shipped skins and hand-written
-# music.ini and board.ini files.
+# Seeds: the audio fixtures (for both audio targets), the shipped skins, hand-written
+# music.ini and board.ini files and control requests.
 declare -A seeds=(
   [audio]="$root/tests/fixtures/audio"
   [decoders]="$root/tests/fixtures/audio"
   [playlist]="$root/fuzz/seeds/playlist"
   [board]="$root/fuzz/seeds/board"
   [skin]="$root/assets/skins"
+  [control]="$root/fuzz/seeds/control"
 )
 failed=()
 total=0
-for target in audio decoders playlist board skin; do
+for target in audio decoders playlist board skin control; do
   corpus=$build/fuzz/corpus/$target
   artifacts=$build/fuzz/artifacts/$target
   log=$build/fuzz/$target.log

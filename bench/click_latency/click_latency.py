@@ -1,15 +1,18 @@
 """Click to sound, end to end: real XTest clicks on the running program, and
 the moment the first audible sample reaches the sound server, as the
 preloaded write_shim notes it (a sample on a corked stream counts from its
-uncork). Peers: paplay and mpg123 -o pulse, from their process start to
-their first audible sample. Run inside tools/test-session.sh; see
-run-click-latency.sh.
+uncork). The same for the command line's play of the same cell: from the
+request written to the board's control socket, and from the start of a
+`ravelko --play` process. Peers: paplay and mpg123 -o pulse, from their
+process start to their first audible sample. Run inside
+tools/test-session.sh; see run-click-latency.sh.
 
     click_latency.py <program> <shim.so> [clicks] [starts]
 """
 
 import ctypes
 import os
+import socket
 import statistics
 import subprocess
 import sys
@@ -138,6 +141,40 @@ def click_latencies(program, shim, clicks):
     return latencies, to_open
 
 
+def command_latencies(program, shim, count):
+    """Latencies (ms) of the command line's play of the clicked cell: from the
+    request written to the control socket, and from the start of a
+    `ravelko --play` process (its own start-up included)."""
+    log = new_log()
+    running = start_program(program, shim, log, os.environ)
+    control = os.path.join(os.environ["XDG_RUNTIME_DIR"], "ravelko", "control")
+    requests, starts = [], []
+    for _ in range(count):
+        with socket.socket(socket.AF_UNIX) as peer:
+            peer.connect(control)
+            requests.append(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
+            peer.sendall(b"play 1,1\n")
+            peer.recv(64)
+        time.sleep(SPACING)
+    for _ in range(count):
+        starts.append(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
+        subprocess.run([program, "--play", "1,1"], check=True, timeout=10)
+        time.sleep(SPACING)
+    time.sleep(0.5)
+    running.close()
+    evts = events(log)
+    os.unlink(log)
+
+    def latencies(times):
+        out = []
+        for at in times:
+            audible, _ = first_audible(evts, at)
+            if audible is not None:
+                out.append((audible - at) / 1e6)
+        return out
+    return latencies(requests), latencies(starts)
+
+
 def first_clicks(program, shim, starts):
     xtest = XTest()
     latencies = []
@@ -178,6 +215,7 @@ def main():
     subprocess.run(["mpg123", "-q", "-w", wav, clip], check=True)
 
     latencies, to_open = click_latencies(program, shim, clicks)
+    by_request, by_command = command_latencies(program, shim, clicks)
     first = first_clicks(program, shim, starts)
     paplay = peer_latencies(["paplay", wav], shim, 11)
     mpg123 = peer_latencies(["mpg123", "-q", "-o", "pulse", clip], shim, 11)
@@ -190,6 +228,10 @@ def main():
     print("click_to_clip_open_median_ms %.3f" % statistics.median(to_open))
     print("first_click_to_sound_median_ms %.3f (of %d starts)" % (statistics.median(first),
                                                                   len(first)))
+    print("command_request_to_sound_median_ms %.3f (max %.3f, %d of %d)"
+          % (statistics.median(by_request), max(by_request), len(by_request), clicks))
+    print("command_process_start_to_sound_median_ms %.3f (max %.3f, %d of %d)"
+          % (statistics.median(by_command), max(by_command), len(by_command), clicks))
     for name, values in (("paplay", paplay), ("mpg123_o_pulse", mpg123)):
         peer = statistics.median(values)
         print("%s_start_to_sound_median_ms %.3f ratio_to_ours %.1f" % (name, peer, peer / ours))

@@ -29,10 +29,10 @@ class StartupTest(unittest.TestCase):
         # The session's screen is 1024 x 768.
         self.assertEqual(program.outer_geometry(), (125, 91, 774, 585))
 
-    def test_started_elsewhere_with_arguments_runs_in_its_own_folder(self):
+    def test_started_elsewhere_runs_in_its_own_folder(self):
+        # Arguments are commands for a running board (tests/remote).
         with tempfile.TemporaryDirectory() as elsewhere:
-            program = self.start(args=("--help", "-platform", "offscreen", "x.mp3"),
-                                 cwd=elsewhere)
+            program = self.start(cwd=elsewhere)
             cwd = os.readlink("/proc/%d/cwd" % program.process.pid)
             self.assertEqual(os.path.realpath(cwd), os.path.realpath(self.program_dir))
 
@@ -52,16 +52,16 @@ class StartupTest(unittest.TestCase):
         program.press_keys("alt+F4")
         self.assertEqual(program.wait(10), 0)
 
-    def test_two_instances_run_side_by_side(self):
+    def test_a_second_start_leaves_one_board(self):
+        # It raises the first and ends (tests/remote); two boards of one
+        # session never run side by side.
         first = self.start()
-        second = self.start()
-        self.assertNotEqual(first.window, second.window)
+        second = harness.RunningProgram(self.program_dir)
+        self.running.append(second)
+        self.assertEqual(second.wait(10), 0)
         self.assertIsNone(first.process.poll())
-        self.assertIsNone(second.process.poll())
         first.press_keys("Escape")
         self.assertEqual(first.wait(10), 0)
-        self.assertIsNone(second.process.poll())
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,8 +1,10 @@
-"""Two instances of the real program on one music.ini (a host with two
-boards, or one started twice): what one window adds and deletes reaches the
-other window's list without a restart, and the other's 删除 then removes
-exactly that line. Many random adds and deletes from two processes are
-tested in tests/playlist (TwoProcesses)."""
+"""Two instances of the real program on one music.ini: boards of two
+sessions of one user sharing a home (a second start in the same session
+raises the first instead, see tests/remote). What one window adds and deletes
+reaches the other window's list without a restart, and the other's 删除 then
+removes exactly that line, as it does for changes made by hand in an editor.
+Many random adds and deletes from two processes are tested in tests/playlist
+(TwoProcesses)."""
 
 import os
 import shutil
@@ -34,7 +36,11 @@ class TwoInstancesTest(unittest.TestCase):
                 self.assertTrue(first.find_window(), "the first window did not appear")
                 # Its list holds the siren, and it plays it.
                 self.assertGreater(panel.heard_on_double_click(first, siren), 0.6)
-                second = harness.RunningProgram(program_dir, env=env)
+                # Another session: its own runtime folder, so its own board.
+                other_session = os.path.join(scratch, "other-session")
+                os.mkdir(other_session, 0o700)
+                second = harness.RunningProgram(
+                    program_dir, env=dict(env, XDG_RUNTIME_DIR=other_session))
                 self.assertTrue(second.find_window(), "the second window did not appear")
                 # The second window adds the bell and deletes the siren.
                 self.assertTrue(panel.add_through_dialog(second, bell))
