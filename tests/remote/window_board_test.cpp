@@ -18,12 +18,13 @@ class WindowBoard : public ::testing::Test {
   void SetUp() override {
     window = buildCarriedMainWindow();
     ASSERT_NE(window, nullptr);
-    bindEffectBoard(
+    board = std::make_unique<EffectBoard>(
         *window, player, [] { return textFromUtf8("/srv/rk"); },
         [this](bool on) { player.calls.push_back(on ? "pin:1" : "pin:0"); });
   }
   std::unique_ptr<MainWindow> window;
   RecordingPlayer player;
+  std::unique_ptr<EffectBoard> board;
 };
 
 TEST_F(WindowBoard, ACellsCommandMakesTheCallOfItsClick) {
