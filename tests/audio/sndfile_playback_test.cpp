@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
+#include <utility>
 
 #include "audio/audio_player.h"
 #include "audio/decode/clip_decoder.h"
@@ -147,6 +150,39 @@ TEST(AudioPlayer, NewFormatsFollowedByGigabytesOfZerosPlayWhole) {
     ASSERT_LE(played.size(), expected.size());
     EXPECT_GE(played.size() + c.mayLose, expected.size());
     EXPECT_TRUE(std::equal(played.begin(), played.end(), expected.begin()));
+  }
+}
+
+std::string le32(std::uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+// A header that promises a 30 GB sparse file of audio: WAV claiming the
+// whole file as samples, FLAC and Ogg whose first block is all there is.
+// None of them holds the player: it plays silence or nothing, the next clip
+// cuts it off at once and plays whole, and nothing is left to join.
+TEST(AudioPlayer, HeadersOverHugeSparseFilesHoldNothing) {
+  TempFolder folder;
+  const Bytes wave = "RIFF" + le32(0xffffffffu) + "WAVE" + "fmt " + le32(16) + Bytes("\x01\x00\x02\x00", 4) +
+                     le32(44100) + le32(44100 * 4) + Bytes("\x04\x00\x10\x00", 4) + "data" + le32(0xffffffffu);
+  const Bytes ogg = fixtureBytes("vorbis_44k_stereo.ogg").substr(0, 58);  // its first page
+  CaptureOptions options;
+  options.capacityFrames = 1 << 16;  // a device that fills up, not 30 GB in memory
+  CaptureFactory outputs(options);
+  AudioPlayer player(outputs.factory());
+  for (const auto& [name, head] : {std::pair{"wave.wav", wave}, std::pair{"flac.flac", Bytes("fLaC")},
+                                   std::pair{"ogg.ogg", ogg}}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.write(name, head);
+    ASSERT_EQ(truncate(path.c_str(), 30LL << 30), 0);
+    player.play(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::size_t next = outputs.made();
+    player.play(fixture("cbr_22k_mono.mp3"));
+    ASSERT_TRUE(waitUntilStopped(player));
+    EXPECT_EQ(outputs.log(next)->written(), referenceDecode(fixture("cbr_22k_mono.mp3")).samples);
+    EXPECT_EQ(player.playersLeftToJoin(), 0u);
+    for (const std::int16_t sample : outputs.log(next - 1)->written()) ASSERT_EQ(sample, 0);
   }
 }
 
