@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"opus_48k_mono.opus", 48000, 1}),
     fixtureTestName<::testing::TestParamInfo<ClipCase>>);
 
+std::string le32(std::uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
 std::vector<std::int16_t> playedSamples(const std::string& path, double gainDb = 0.0) {
   CaptureFactory outputs;
   AudioPlayer player(outputs.factory());
@@ -87,6 +91,19 @@ TEST(AudioPlayer, ContentNotNameChoosesTheDecoder) {
   EXPECT_EQ(playedSamples(folder.write("song.wav", fixtureBytes("cbr_22k_mono.mp3"))),
             referenceDecode(fixture("cbr_22k_mono.mp3")).samples);
   EXPECT_EQ(playedSamples(fixture("id3v23_flac_44k_stereo.flac")), flac);
+}
+
+// MPEG frames in a WAV container (format tag 0x55) play as the MPEG clip
+// they are, as they did before WAV files were read.
+TEST(AudioPlayer, MpegInsideAWavContainerPlaysAsMpeg) {
+  TempFolder folder;
+  const Bytes mp3 = fixtureBytes("cbr_44k_stereo_a.mp3");
+  const Bytes format = Bytes("\x55\x00\x02\x00", 4) + le32(44100) + le32(16000) +
+                       Bytes("\x01\x00\x00\x00\x0c\x00\x01\x00\x02\x00\x00\x00\x00\x00\x01\x00\x71\x05", 18);
+  const Bytes body = "WAVE" + ("fmt " + le32(static_cast<std::uint32_t>(format.size())) + format) + "data" +
+                     le32(static_cast<std::uint32_t>(mp3.size())) + mp3;
+  const std::string path = folder.write("mpeg.wav", "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body);
+  EXPECT_EQ(playedSamples(path), referenceDecode(fixture("cbr_44k_stereo_a.mp3")).samples);
 }
 
 // Refused in silence: more channels than two, and headers that promise a
@@ -151,10 +168,6 @@ TEST(AudioPlayer, NewFormatsFollowedByGigabytesOfZerosPlayWhole) {
     EXPECT_GE(played.size() + c.mayLose, expected.size());
     EXPECT_TRUE(std::equal(played.begin(), played.end(), expected.begin()));
   }
-}
-
-std::string le32(std::uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
 }
 
 // A header that promises a 30 GB sparse file of audio: WAV claiming the
