@@ -90,6 +90,11 @@ ffmpeg -v error -y -i "$tmp/f44s.wav" -c:a libvorbis -q:a 2 "$out/vorbis_44k_ste
 ffmpeg -v error -y -i "$tmp/f22m.wav" -c:a libvorbis -q:a 2 "$out/vorbis_22k_mono.ogg"
 ffmpeg -v error -y -i "$tmp/f44s.wav" -ar 48000 -c:a libopus -b:a 48k "$out/opus_48k_stereo.opus"
 ffmpeg -v error -y -i "$tmp/f22m.wav" -ar 48000 -c:a libopus -b:a 24k "$out/opus_48k_mono.opus"
+# Two seconds of Ogg, long enough that its decoder still reads once the
+# first samples have sounded.
+tone o44s 44100 2 2 300 1200
+ffmpeg -v error -y -i "$tmp/o44s.wav" -c:a libvorbis -q:a 0 "$out/vorbis_44k_stereo_2s.ogg"
+ffmpeg -v error -y -i "$tmp/o44s.wav" -ar 48000 -c:a libopus -b:a 32k "$out/opus_48k_stereo_2s.opus"
 # FLAC behind an ID3v2.3 tag, as some taggers leave it.
 {
   printf "ID3\x03\x00\x00$(synchsafe 20)"

@@ -30,7 +30,8 @@ class ClipDecoder {
 };
 
 // The decoder for clip, chosen by its content (clip_format.h): WAV, FLAC,
-// Ogg Vorbis and Opus through libsndfile, anything else through the MPEG
+// Ogg Vorbis and Opus through libsndfile, anything else (and a WAV file
+// libsndfile cannot read, which may hold MPEG frames) through the MPEG
 // stream recogniser and libmpg123. Null when the clip holds no audio of
 // these kinds, has more than two channels, or stop was set. Clip must
 // outlive the decoder; stop is checked between reads.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace ravelko {
@@ -69,8 +71,23 @@ class VirtualClip {
   // A block of samples came out: the bytes read so far were audio.
   void samplesCame() { readWithoutSamples_ = 0; }
 
+  // Rethrows what a read threw (out of memory, say) once the library has
+  // returned: an exception must not unwind through its C frames.
+  void rethrowFromRead() {
+    if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+  }
+
  private:
   sf_count_t read(void* into, sf_count_t count) {
+    try {
+      return readBytes(into, count);
+    } catch (...) {
+      thrown_ = std::current_exception();
+      return 0;
+    }
+  }
+
+  sf_count_t readBytes(void* into, sf_count_t count) {
     // A removed player's worker leaves the library at its next read.
     if (stop_ || count <= 0 || position_ >= length_) return 0;
     if (readWithoutSamples_ >= kMaxBytesWithoutSamples) return 0;
@@ -89,6 +106,7 @@ class VirtualClip {
   const std::atomic<bool>& stop_;
   sf_count_t position_ = 0;
   sf_count_t readWithoutSamples_ = 0;
+  std::exception_ptr thrown_;
 };
 
 class SndfileClipDecoder final : public ClipDecoder {
@@ -105,6 +123,7 @@ class SndfileClipDecoder final : public ClipDecoder {
     SF_VIRTUAL_IO io = VirtualClip::callbacks();
     SF_INFO info{};
     file_ = sf_open_virtual(&io, SFM_READ, &info, &source_);
+    source_.rethrowFromRead();
     if (file_ == nullptr || stop_ || !isOneOfOurFormats(info.format)) return false;
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) return false;
     // Float WAV samples are taken with 1.0 as full scale (the library would
@@ -128,6 +147,7 @@ class SndfileClipDecoder final : public ClipDecoder {
 
   Status next(std::span<const std::int16_t>* samples) override {
     const sf_count_t frames = sf_readf_short(file_, block_.data(), kBlockFrames);
+    source_.rethrowFromRead();
     if (stop_) return Status::kFailed;
     if (frames <= 0) return Status::kEnded;
     source_.samplesCame();

@@ -6,8 +6,6 @@
 #include "audio/decode/clip_decoder.h"
 #include "audio/decode/clip_file.h"
 #include "audio/decode/clip_format.h"
-#include "audio/decode/mpeg_clip_decoder.h"
-#include "audio/decode/sndfile_clip_decoder.h"
 #include "platform/encoding.h"
 
 namespace ravelko {
@@ -69,16 +67,13 @@ DecodedClip decodeWholeClip(const std::string& utf8Path, const ClipLimits& limit
   std::uint8_t first = 0;
   if (file->readAt(0, &first, 1) != 1) return failure(ClipError::kUnreadable);
 
-  const SniffedFormat sniffed = sniffClipFormat(*file);
-  std::unique_ptr<ClipDecoder> decoder;
-  if (sniffed.format == ClipFormat::kOther) {
-    decoder = openMpegClipDecoder(*file, stop);
-    if (!decoder && !stop) return failure(ClipError::kNotAudio);
-  } else {
-    decoder = openSndfileClipDecoder(*file, sniffed.begin, stop);
-    if (!decoder && !stop) return failure(ClipError::kUndecodable);
-  }
+  const auto decoder = openClipDecoder(*file, stop);
   if (stop) return failure(ClipError::kStopped);
+  if (!decoder) {
+    // A header of one of the formats makes the file audio that failed.
+    const bool recognised = sniffClipFormat(*file).format != ClipFormat::kOther;
+    return failure(recognised ? ClipError::kUndecodable : ClipError::kNotAudio);
+  }
   return decodeAll(*decoder, limits, stop);
 }
 

@@ -1,17 +1,18 @@
 """Click to sound, end to end: real XTest clicks on the running program, and
 the moment the first audible sample reaches the sound server, as the
 preloaded write_shim notes it (a sample on a corked stream counts from its
-uncork). The same for the command line's play of the same cell: from the
-request written to the board's control socket, and from the start of a
-`ravelko --play` process. Peers: paplay and mpg123 -o pulse, from their
-process start to their first audible sample. Run inside
-tools/test-session.sh; see run-click-latency.sh.
+uncork), with the clip as MP3 and again as FLAC and as Opus. The same for
+the command line's play of the same cell: from the request written to the
+board's control socket, and from the start of a `ravelko --play` process.
+Peers: paplay and mpg123 -o pulse, from their process start to their first
+audible sample. Run inside tools/test-session.sh; see run-click-latency.sh.
 
     click_latency.py <program> <shim.so> [clicks] [starts]
 """
 
 import ctypes
 import os
+import shutil
 import socket
 import statistics
 import subprocess
@@ -26,6 +27,8 @@ import harness  # noqa: E402
 CELL = (8 + 8 + 32, 176 + 40 + 16)  # the centre of cell (1, 1) in the client area
 CLIP = "欢呼掌声.mp3"  # the clip of cell (1, 1)
 SPACING = 0.6  # seconds between clicks: most clicks cut the clip before
+# The same clicks with the clip in these formats, made by ffmpeg from it.
+OTHER_FORMATS = {"flac": ["-c:a", "flac"], "opus": ["-c:a", "libopus", "-b:a", "96k"]}
 
 
 class XTest:
@@ -191,6 +194,20 @@ def first_clicks(program, shim, starts):
     return latencies
 
 
+def program_with_clip_as(program, clip, fmt, scratch):
+    """A copy of the program's folder, in scratch, whose clip of cell (1, 1)
+    holds the same sound in another format, under the same name: the player
+    tells it by content."""
+    folder = os.path.join(scratch, fmt)
+    shutil.copytree(os.path.dirname(program), folder, symlinks=True)
+    target = os.path.join(folder, CLIP)
+    codec = OTHER_FORMATS[fmt]
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", clip] + codec + [target + "." + fmt],
+                   check=True)
+    os.replace(target + "." + fmt, target)
+    return os.path.join(folder, os.path.basename(program))
+
+
 def peer_latencies(command, shim, runs):
     latencies = []
     for _ in range(runs):
@@ -216,6 +233,10 @@ def main():
 
     latencies, to_open = click_latencies(program, shim, clicks)
     by_request, by_command = command_latencies(program, shim, clicks)
+    with tempfile.TemporaryDirectory() as scratch:
+        others = {fmt: click_latencies(program_with_clip_as(program, clip, fmt, scratch), shim,
+                                       clicks)[0]
+                  for fmt in OTHER_FORMATS}
     first = first_clicks(program, shim, starts)
     paplay = peer_latencies(["paplay", wav], shim, 11)
     mpg123 = peer_latencies(["mpg123", "-q", "-o", "pulse", clip], shim, 11)
@@ -226,6 +247,10 @@ def main():
     print("click_to_sound_median_ms %.3f" % ours)
     print("click_to_sound_max_ms %.3f" % max(latencies))
     print("click_to_clip_open_median_ms %.3f" % statistics.median(to_open))
+    for fmt, values in others.items():
+        print("%s_clicks_measured %d of %d" % (fmt, len(values), clicks))
+        print("%s_click_to_sound_median_ms %.3f" % (fmt, statistics.median(values)))
+        print("%s_click_to_sound_max_ms %.3f" % (fmt, max(values)))
     print("first_click_to_sound_median_ms %.3f (of %d starts)" % (statistics.median(first),
                                                                   len(first)))
     print("command_request_to_sound_median_ms %.3f (max %.3f, %d of %d)"

@@ -371,6 +371,12 @@ TEST(AudioPlayer, OnlyOrdinaryFilesPlay) {
   EXPECT_EQ(player.playersLeftToJoin(), 0u);
 }
 
+// One clip of each decoder's kinds, for the tests that hold for all.
+auto FormatFixtures() {
+  return ::testing::Values("cbr_44k_stereo_a.mp3", "wav_s16_stereo.wav", "flac_44k_stereo.flac",
+                           "vorbis_44k_stereo_2s.ogg", "opus_48k_stereo_2s.opus");
+}
+
 // Large files cost no more than small ones: a 30 GB sparse file of zeros is
 // given up 1 MiB in, and a clip followed by gigabytes of zeros is read no
 // further than 1 MiB past its last frame; both end at once, the second one
@@ -392,15 +398,35 @@ TEST(AudioPlayer, LongStretchesWithoutFramesAreGivenUp) {
   EXPECT_EQ(outputs.log(1)->count(Kind::kDrain), 1u);
 }
 
-// A file system that hangs, like a dead network mount: the clip's read at
-// offset 4096 (its second block of audio, after the first frames have
-// sounded) does not return until the test releases it.
+// Whether a read is the clip's first one since the device was first
+// written to: the clip has begun to sound, and its decoder reads on.
+class FirstReadOnceSounding {
+ public:
+  FirstReadOnceSounding(const CaptureFactory& outputs, std::size_t index) : outputs_(outputs), index_(index) {}
+  bool now() {
+    if (done_ || outputs_.made() <= index_ || outputs_.log(index_)->count(Kind::kWrite) == 0) return false;
+    done_ = true;
+    return true;
+  }
+
+ private:
+  const CaptureFactory& outputs_;
+  const std::size_t index_;
+  bool done_ = false;
+};
+
+// A file system that hangs, like a dead network mount: the clip at
+// hangingPath, the first output's, reads until it has begun to sound; its
+// next read does not return until the test releases it. Other clips read as
+// usual.
 class HangingFileSystem {
  public:
+  HangingFileSystem(Text hangingPath, const CaptureFactory& outputs)
+      : hangingPath_(std::move(hangingPath)), outputs_(outputs) {}
   ClipOpener opener() {
     return [this](const Text& path, FileCallWatch& watch) -> std::unique_ptr<ClipSource> {
       auto file = clipFileOpener()(path, watch);
-      if (!file) return nullptr;
+      if (!file || path != hangingPath_) return file;
       return std::make_unique<HangingClip>(*this, std::move(file), watch);
     };
   }
@@ -418,10 +444,10 @@ class HangingFileSystem {
   class HangingClip final : public ClipSource {
    public:
     HangingClip(HangingFileSystem& fs, std::unique_ptr<ClipSource> file, FileCallWatch& watch)
-        : fs_(fs), file_(std::move(file)), watch_(watch) {}
+        : fs_(fs), file_(std::move(file)), watch_(watch), sounding_(fs.outputs_, 0) {}
     std::uint64_t size() const override { return file_->size(); }
     std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) override {
-      if (offset == 4096) {
+      if (sounding_.now()) {
         watch_.enteringFileCall();
         std::unique_lock lock(fs_.mutex_);
         fs_.hanging_ = true;
@@ -437,8 +463,11 @@ class HangingFileSystem {
     HangingFileSystem& fs_;
     std::unique_ptr<ClipSource> file_;
     FileCallWatch& watch_;
+    FirstReadOnceSounding sounding_;
   };
 
+  const Text hangingPath_;
+  const CaptureFactory& outputs_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool hanging_ = false;
@@ -450,11 +479,14 @@ class HangingFileSystem {
 // and once the stuck read returns, the worker ends and is joined at a later
 // play. Its output stays alive until then (the worker still closes it), and
 // nothing more reaches it after the reset.
-TEST(AudioPlayer, AWorkerStuckInTheFileSystemIsHandedOffNotWaitedFor) {
-  HangingFileSystem fs;
+// Every decoder reads only through the clip: libsndfile's formats too.
+class StuckWorker : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StuckWorker, IsHandedOffNotWaitedFor) {
   CaptureFactory outputs;
+  HangingFileSystem fs(fixture(GetParam()), outputs);
   AudioPlayer player(outputs.factory(), fs.opener());
-  player.play(fixture("cbr_44k_stereo_a.mp3"));
+  player.play(fixture(GetParam()));
   ASSERT_TRUE(fs.waitUntilHanging());
 
   const auto start = std::chrono::steady_clock::now();
@@ -472,35 +504,47 @@ TEST(AudioPlayer, AWorkerStuckInTheFileSystemIsHandedOffNotWaitedFor) {
   }
   EXPECT_EQ(player.playersLeftToJoin(), 0u);
   const auto stuck = outputs.log(0)->events();
+  ASSERT_GE(stuck.size(), 2u);
   EXPECT_EQ(stuck.back().kind, Kind::kClose);
   EXPECT_EQ(stuck[stuck.size() - 2].kind, Kind::kReset);
 }
 
+INSTANTIATE_TEST_SUITE_P(Formats, StuckWorker, FormatFixtures(), 
+                         fixtureTestName<::testing::TestParamInfo<const char*>>);
+
 // Running out of memory (or anything else thrown) on a worker ends that clip
 // in silence, with its device closed, and the program goes on: the next
 // clip plays whole.
+// libsndfile's formats too: what a read throws inside the library comes
+// out on the worker's side of it.
 class ThrowingClip final : public ClipSource {
  public:
-  explicit ThrowingClip(std::unique_ptr<ClipSource> file) : file_(std::move(file)) {}
+  ThrowingClip(std::unique_ptr<ClipSource> file, FirstReadOnceSounding sounding)
+      : file_(std::move(file)), sounding_(sounding) {}
   std::uint64_t size() const override { return file_->size(); }
   std::size_t readAt(std::uint64_t offset, std::uint8_t* into, std::size_t count) override {
-    if (offset == 4096) throw std::bad_alloc();
+    if (sounding_.now()) throw std::bad_alloc();
     return file_->readAt(offset, into, count);
   }
 
  private:
   std::unique_ptr<ClipSource> file_;
+  FirstReadOnceSounding sounding_;
 };
 
-TEST(AudioPlayer, WhateverAWorkerThrowsEndsOnlyItsClip) {
+class WorkerThrows : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WorkerThrows, AndThatEndsOnlyItsClip) {
   const Text throwsInOpen = "throws in open";
+  CaptureFactory outputs;
   const ClipOpener opener = [&](const Text& path, FileCallWatch& watch) -> std::unique_ptr<ClipSource> {
     if (path == throwsInOpen) throw std::bad_alloc();
     auto file = clipFileOpener()(path, watch);
-    if (file && path == fixture("cbr_44k_stereo_a.mp3")) return std::make_unique<ThrowingClip>(std::move(file));
+    if (file && path == fixture(GetParam())) {
+      return std::make_unique<ThrowingClip>(std::move(file), FirstReadOnceSounding(outputs, 1));
+    }
     return file;
   };
-  CaptureFactory outputs;
   AudioPlayer player(outputs.factory(), opener);
   const Decoded next = referenceDecode(fixture("cbr_22k_mono.mp3"));
 
@@ -508,7 +552,7 @@ TEST(AudioPlayer, WhateverAWorkerThrowsEndsOnlyItsClip) {
   ASSERT_TRUE(waitUntilStopped(player));
   EXPECT_TRUE(outputs.log(0)->events().empty());
 
-  player.play(fixture("cbr_44k_stereo_a.mp3"));  // throws in a read midway
+  player.play(fixture(GetParam()));  // throws in a read midway
   ASSERT_TRUE(waitUntilStopped(player));
   EXPECT_EQ(kindsOf(*outputs.log(1)), (std::vector<Kind>{Kind::kOpen, Kind::kWrite, Kind::kClose}));
 
@@ -516,6 +560,9 @@ TEST(AudioPlayer, WhateverAWorkerThrowsEndsOnlyItsClip) {
   ASSERT_TRUE(waitUntilStopped(player));
   EXPECT_EQ(outputs.log(2)->written(), next.samples);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, WorkerThrows, FormatFixtures(), 
+                         fixtureTestName<::testing::TestParamInfo<const char*>>);
 
 // The engine plays a list in order, each entry once per pass.
 TEST(Player, PlaysEveryEntryOfTheListForEachPass) {

@@ -46,10 +46,17 @@ inline void PrintTo(const ClipCase& c, std::ostream* out) {
   *out << c.file << " (" << c.rate << " Hz, " << c.channels << " ch)";
 }
 
-// A parameterised test's name made of its fixture's file name.
+inline const char* fileOf(const char* file) { return file; }
+template <typename Case>
+const char* fileOf(const Case& c) {
+  return c.file;
+}
+
+// A parameterised test's name made of its fixture's file name (the
+// parameter itself, or its `file`).
 template <typename Info>
 std::string fixtureTestName(const Info& info) {
-  std::string name = info.param.file;
+  std::string name = fileOf(info.param);
   for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }

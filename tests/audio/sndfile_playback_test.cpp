@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
+#include <utility>
 
 #include "audio/audio_player.h"
 #include "audio/decode/clip_decoder.h"
@@ -67,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"opus_48k_mono.opus", 48000, 1}),
     fixtureTestName<::testing::TestParamInfo<ClipCase>>);
 
+std::string le32(std::uint32_t v) {
+  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
 std::vector<std::int16_t> playedSamples(const std::string& path, double gainDb = 0.0) {
   CaptureFactory outputs;
   AudioPlayer player(outputs.factory());
@@ -84,6 +91,19 @@ TEST(AudioPlayer, ContentNotNameChoosesTheDecoder) {
   EXPECT_EQ(playedSamples(folder.write("song.wav", fixtureBytes("cbr_22k_mono.mp3"))),
             referenceDecode(fixture("cbr_22k_mono.mp3")).samples);
   EXPECT_EQ(playedSamples(fixture("id3v23_flac_44k_stereo.flac")), flac);
+}
+
+// MPEG frames in a WAV container (format tag 0x55) play as the MPEG clip
+// they are, as they did before WAV files were read.
+TEST(AudioPlayer, MpegInsideAWavContainerPlaysAsMpeg) {
+  TempFolder folder;
+  const Bytes mp3 = fixtureBytes("cbr_44k_stereo_a.mp3");
+  const Bytes format = Bytes("\x55\x00\x02\x00", 4) + le32(44100) + le32(16000) +
+                       Bytes("\x01\x00\x00\x00\x0c\x00\x01\x00\x02\x00\x00\x00\x00\x00\x01\x00\x71\x05", 18);
+  const Bytes body = "WAVE" + ("fmt " + le32(static_cast<std::uint32_t>(format.size())) + format) + "data" +
+                     le32(static_cast<std::uint32_t>(mp3.size())) + mp3;
+  const std::string path = folder.write("mpeg.wav", "RIFF" + le32(static_cast<std::uint32_t>(body.size())) + body);
+  EXPECT_EQ(playedSamples(path), referenceDecode(fixture("cbr_44k_stereo_a.mp3")).samples);
 }
 
 // Refused in silence: more channels than two, and headers that promise a
@@ -147,6 +167,35 @@ TEST(AudioPlayer, NewFormatsFollowedByGigabytesOfZerosPlayWhole) {
     ASSERT_LE(played.size(), expected.size());
     EXPECT_GE(played.size() + c.mayLose, expected.size());
     EXPECT_TRUE(std::equal(played.begin(), played.end(), expected.begin()));
+  }
+}
+
+// A header that promises a 30 GB sparse file of audio: WAV claiming the
+// whole file as samples, FLAC and Ogg whose first block is all there is.
+// None of them holds the player: it plays silence or nothing, the next clip
+// cuts it off at once and plays whole, and nothing is left to join.
+TEST(AudioPlayer, HeadersOverHugeSparseFilesHoldNothing) {
+  TempFolder folder;
+  const Bytes wave = "RIFF" + le32(0xffffffffu) + "WAVE" + "fmt " + le32(16) + Bytes("\x01\x00\x02\x00", 4) +
+                     le32(44100) + le32(44100 * 4) + Bytes("\x04\x00\x10\x00", 4) + "data" + le32(0xffffffffu);
+  const Bytes ogg = fixtureBytes("vorbis_44k_stereo.ogg").substr(0, 58);  // its first page
+  CaptureOptions options;
+  options.capacityFrames = 1 << 16;  // a device that fills up, not 30 GB in memory
+  CaptureFactory outputs(options);
+  AudioPlayer player(outputs.factory());
+  for (const auto& [name, head] : {std::pair{"wave.wav", wave}, std::pair{"flac.flac", Bytes("fLaC")},
+                                   std::pair{"ogg.ogg", ogg}}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.write(name, head);
+    ASSERT_EQ(truncate(path.c_str(), 30LL << 30), 0);
+    player.play(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::size_t next = outputs.made();
+    player.play(fixture("cbr_22k_mono.mp3"));
+    ASSERT_TRUE(waitUntilStopped(player));
+    EXPECT_EQ(outputs.log(next)->written(), referenceDecode(fixture("cbr_22k_mono.mp3")).samples);
+    EXPECT_EQ(player.playersLeftToJoin(), 0u);
+    for (const std::int16_t sample : outputs.log(next - 1)->written()) ASSERT_EQ(sample, 0);
   }
 }
 

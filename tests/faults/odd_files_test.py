@@ -1,9 +1,11 @@
 """The real program with clips that are not what they should be: a FIFO, a
-link to /dev/zero, a 30 GB sparse file, a folder, a file that cannot be
-opened. For each: the window answers at once, memory stays put, the next
-clip is heard, and Esc ends the program at once."""
+link to /dev/zero, a 30 GB sparse file (bare, or behind a WAV, FLAC or Ogg
+header), a folder, a file that cannot be opened. For each: the window
+answers at once, memory stays put, the next clip is heard, and Esc ends the
+program at once."""
 
 import os
+import struct
 import sys
 import tempfile
 import time
@@ -12,6 +14,7 @@ import unittest
 from sound_server import SinkRecording, harness
 from sound_server_faults_test import PIN_OFF, PIN_ON, cell_centre, pinned
 
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "audio")
 GLASS_CELL, GLASS = (5, 3), "砸玻璃声音.mp3"
 # How long the window may take to answer, or the program to exit. The
 # program needs milliseconds; the margin is for a loaded machine.
@@ -33,6 +36,30 @@ def link_to_dev_zero(path):
 def sparse_30_gb(path):
     with open(path, "wb") as f:
         f.truncate(30 << 30)
+
+
+def _over_30_gb(path, head):
+    with open(path, "wb") as f:
+        f.write(head)
+        f.truncate(30 << 30)
+
+
+def wav_header_over_30_gb(path):
+    """A WAV header that claims the whole sparse file as samples: the
+    player sounds its silence, reading on as it plays."""
+    fmt = struct.pack("<HHIIHH", 1, 2, 44100, 44100 * 4, 4, 16)
+    _over_30_gb(path, b"RIFF\xff\xff\xff\xffWAVE" + b"fmt " + struct.pack("<I", 16) + fmt +
+                b"data\xff\xff\xff\xff")
+
+
+def flac_header_over_30_gb(path):
+    _over_30_gb(path, b"fLaC")
+
+
+def ogg_page_over_30_gb(path):
+    """The first page of an Ogg Vorbis stream, and no other."""
+    with open(os.path.join(FIXTURES, "vorbis_44k_stereo.ogg"), "rb") as f:
+        _over_30_gb(path, f.read(58))
 
 
 def folder(path):
@@ -57,6 +84,9 @@ CASES = [
     ("30 GB sparse file", (6, 3), "机枪扫射.mp3", sparse_30_gb),
     ("folder", (4, 6), "直升飞机.mp3", folder),
     ("file that cannot be opened", (2, 2), "救护车.mp3", cannot_be_opened),
+    ("WAV header over a 30 GB sparse file", (2, 3), "敲钟声.mp3", wav_header_over_30_gb),
+    ("FLAC header over a 30 GB sparse file", (2, 4), "敲锣声音.mp3", flac_header_over_30_gb),
+    ("Ogg page over a 30 GB sparse file", (2, 5), "男人咳嗽声.mp3", ogg_page_over_30_gb),
 ]
 
 
