@@ -61,6 +61,41 @@ class XTest:
         return released
 
 
+class XTestKeys(XTest):
+    """Key presses as a keyboard makes them, through XTest (not xdotool, which
+    may remap a key while it types and miss a grab)."""
+
+    def __init__(self):
+        super().__init__()
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                ctypes.c_ulong]
+
+    def code(self, keysym):
+        return self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(keysym.encode()))
+
+    def press(self, modifiers, key):
+        """Holds the modifiers, presses and releases key, lets them go; returns
+        the CLOCK_MONOTONIC time, in ns, just before the key's press was sent
+        (a grab acts on the press)."""
+        held = [self.code(m) for m in modifiers]
+        for code in held:
+            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.x11.XSync(self.display, 0)
+        pressed = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+        self.xtst.XTestFakeKeyEvent(self.display, self.code(key), 1, 0)
+        self.x11.XFlush(self.display)
+        time.sleep(0.05)
+        self.xtst.XTestFakeKeyEvent(self.display, self.code(key), 0, 0)
+        for code in reversed(held):
+            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XSync(self.display, 0)
+        return pressed
+
+
 def new_log():
     """A name for a shim log, in memory where the machine has a tmpfs: the
     shim writes through a shared mapping, and a page of it on a disk file
@@ -178,6 +213,40 @@ def command_latencies(program, shim, count):
     return latencies(requests), latencies(starts)
 
 
+def hotkey_latencies(program, shim, count):
+    """Latencies (ms) of cell (1, 1)'s hotkey, Ctrl+Alt+K, pressed while
+    another window has the focus: from the key's press to the first audible
+    sample, as for clicks."""
+    keys = XTestKeys()
+    log = new_log()
+    with tempfile.TemporaryDirectory() as config:
+        os.makedirs(os.path.join(config, "ravelko"))
+        with open(os.path.join(config, "ravelko", "board.ini"), "w") as f:
+            f.write("[1,1]\nhotkey=Ctrl+Alt+K\n")
+        env = dict(os.environ, XDG_CONFIG_HOME=config, RAVELKO_HOTKEY_BACKEND="x11")
+        running = start_program(program, shim, log, env)
+        other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "the chat app"])
+        time.sleep(1.0)
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(other.pid),
+                        "--name", "", "windowactivate", "--sync"], capture_output=True, timeout=15)
+        times = []
+        for _ in range(count):
+            times.append(keys.press(["Control_L", "Alt_L"], "k"))
+            time.sleep(SPACING)
+        time.sleep(0.5)
+        other.kill()
+        other.wait()
+        running.close()
+    evts = events(log)
+    os.unlink(log)
+    out = []
+    for at in times:
+        audible, _ = first_audible(evts, at)
+        if audible is not None:
+            out.append((audible - at) / 1e6)
+    return out
+
+
 def first_clicks(program, shim, starts):
     xtest = XTest()
     latencies = []
@@ -233,6 +302,7 @@ def main():
 
     latencies, to_open = click_latencies(program, shim, clicks)
     by_request, by_command = command_latencies(program, shim, clicks)
+    by_hotkey = hotkey_latencies(program, shim, clicks)
     with tempfile.TemporaryDirectory() as scratch:
         others = {fmt: click_latencies(program_with_clip_as(program, clip, fmt, scratch), shim,
                                        clicks)[0]
@@ -253,6 +323,8 @@ def main():
         print("%s_click_to_sound_max_ms %.3f" % (fmt, max(values)))
     print("first_click_to_sound_median_ms %.3f (of %d starts)" % (statistics.median(first),
                                                                   len(first)))
+    print("hotkey_press_to_sound_median_ms %.3f (max %.3f, %d of %d)"
+          % (statistics.median(by_hotkey), max(by_hotkey), len(by_hotkey), clicks))
     print("command_request_to_sound_median_ms %.3f (max %.3f, %d of %d)"
           % (statistics.median(by_request), max(by_request), len(by_request), clicks))
     print("command_process_start_to_sound_median_ms %.3f (max %.3f, %d of %d)"
