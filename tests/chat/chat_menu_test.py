@@ -15,6 +15,7 @@ from chat_rig import (CLIP_TONE, HEARD, RATE, SERVER, SILENT, TONE_CELL, ChatTes
 LABEL = (60, 520)  # 标签1, bottom left
 LIST = (650, 350)  # the playlist
 GRID_BUTTON = (16 + 72 + 32, 216 + 40 + 16)  # cell (2, 2)
+CELL_ITEMS = 4  # 换成我的声音…, 改名…, 恢复默认, 快捷键…
 
 
 @harness.needs_session
@@ -39,7 +40,8 @@ class SoundMenuTest(ChatTestCase, unittest.TestCase):
         self.assertGreater(self.heard_clip(program), HEARD)
 
         self.assertTrue(self.open_menu(program, *GRID_BUTTON), "no menu on a grid button")
-        self.keys("Down", "Down", "Down", "Down", "Right", *(["Down"] * 10), "Return")  # 音量 0%
+        # A clip cell's own four items come first, then the sound menu.
+        self.keys(*(["Down"] * (CELL_ITEMS + 4)), "Right", *(["Down"] * 10), "Return")  # 音量 0%
         self.assertTrue(harness.wait_for(lambda: "volume=0\n" in read_settings(self.config), 5),
                         read_settings(self.config))
         # Needs the output to honour the route's volume.
