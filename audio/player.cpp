@@ -34,7 +34,9 @@
 //  6. The worker alone sets Stopped at the end of the last clip, after the
 //     device has been closed, and sets ended_ as the last thing it does.
 //  7. Nothing thrown on the worker leaves it: whatever a clip throws (out of
-//     memory, say) ends that clip in silence, like any other failure.
+//     memory, say) ends that clip in silence, like any other failure. A read
+//     that throws inside libsndfile is caught in its callback and thrown
+//     again once the library has returned (sndfile_clip_decoder.cpp).
 #include "audio/player.h"
 
 #include <algorithm>
