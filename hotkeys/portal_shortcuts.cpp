@@ -28,6 +28,9 @@ PortalShortcuts::PortalShortcuts(const QDBusConnection& bus, const QString& appI
                                  HotkeyEvents events, QObject* parent)
     : QObject(parent), bus_(bus), events_(std::move(events)), appId_(appId) {
   registerPortalShortcutList();
+  // The slot's argument types are looked up by name: a program that has not
+  // used QDBusObjectPath before would have the connection refused, silently.
+  qRegisterMetaType<QDBusObjectPath>();
   bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }

@@ -130,6 +130,34 @@ class HotkeysTest(unittest.TestCase):
         time.sleep(1.0)
         self.assertGreater(loudest(recording.stop(), 500), HEARD, "the new key does not act")
 
+    def test_the_portal_binds_the_cells_keys_and_its_activation_is_heard(self):
+        # A desktop's portal, on a bus of the test's own: the stand-in one.
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1", "--address=unix:path=%s/bus" % self.scratch],
+                             capture_output=True, text=True, check=True).stdout.split()
+        self.addCleanup(os.kill, int(bus[1]), 15)
+        self.env.update(DBUS_SESSION_BUS_ADDRESS=bus[0], RAVELKO_HOTKEY_BACKEND="portal")
+        portal = subprocess.Popen([os.path.join(os.path.dirname(harness.PROGRAM), "fake_portal")],
+                                  env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  text=True)
+        self.others.append(portal)
+        self.assertEqual(portal.stdout.readline().strip(), "ready")
+        self.write_board("[1,1]\nsound=%s\ngain_db=0\ncaption=我的声音\nhotkey=Ctrl+Alt+K\n" % self.tone)
+        self.start()
+        shortcuts = []
+        for line in portal.stdout:
+            if line.startswith("shortcut "):
+                shortcuts.append(line.rstrip("\n")[len("shortcut "):].split("\t"))
+            if line.strip() == "end":
+                break
+        self.assertEqual(shortcuts, [["1,1", "我的声音", "CTRL+ALT+k"]])
+        self.focus_elsewhere()
+        recording = SinkRecording(rate=soak.RATE)
+        portal.stdin.write("activate 1,1\n")
+        portal.stdin.flush()
+        time.sleep(1.0)
+        self.assertGreater(loudest(recording.stop(), 500), HEARD)
+
 
 if __name__ == "__main__":
     unittest.main()
