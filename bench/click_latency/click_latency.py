@@ -226,9 +226,12 @@ def hotkey_latencies(program, shim, count):
         env = dict(os.environ, XDG_CONFIG_HOME=config, RAVELKO_HOTKEY_BACKEND="x11")
         running = start_program(program, shim, log, env)
         other = subprocess.Popen(["xmessage", "-geometry", "200x60+0+0", "the chat app"])
-        time.sleep(1.0)
-        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(other.pid),
-                        "--name", "", "windowactivate", "--sync"], capture_output=True, timeout=15)
+        window = harness.wait_for(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(other.pid), "--name", ""],
+            capture_output=True, text=True).stdout.split(), 10)
+        if window:
+            harness.run("xdotool", "windowactivate", "--sync", window[0], check=False)
+        time.sleep(0.3)
         times = []
         for _ in range(count):
             times.append(keys.press(["Control_L", "Alt_L"], "k"))
