@@ -138,6 +138,17 @@ def first_audible(evts, since, start_corked=True):
     return None, opened
 
 
+def latencies_after(evts, times):
+    """Each moment's latency (ms) to the first audible sample after it; the
+    moments no sound followed are left out."""
+    out = []
+    for at in times:
+        audible, _ = first_audible(evts, at)
+        if audible is not None:
+            out.append((audible - at) / 1e6)
+    return out
+
+
 def start_program(program, shim, log, env):
     env = dict(env, LD_PRELOAD=shim, RAVELKO_SHIM_LOG=log)
     running = harness.RunningProgram(os.path.dirname(program), env=env)
@@ -202,15 +213,7 @@ def command_latencies(program, shim, count):
     running.close()
     evts = events(log)
     os.unlink(log)
-
-    def latencies(times):
-        out = []
-        for at in times:
-            audible, _ = first_audible(evts, at)
-            if audible is not None:
-                out.append((audible - at) / 1e6)
-        return out
-    return latencies(requests), latencies(starts)
+    return latencies_after(evts, requests), latencies_after(evts, starts)
 
 
 def hotkey_latencies(program, shim, count):
@@ -242,12 +245,7 @@ def hotkey_latencies(program, shim, count):
         running.close()
     evts = events(log)
     os.unlink(log)
-    out = []
-    for at in times:
-        audible, _ = first_audible(evts, at)
-        if audible is not None:
-            out.append((audible - at) / 1e6)
-    return out
+    return latencies_after(evts, times)
 
 
 def first_clicks(program, shim, starts):
