@@ -30,16 +30,18 @@ class ChatMicrophone final : public PulseSession::Part {
 
   // What the host wants: on or off, and which microphone (empty: the
   // default source). Returns at once; the work follows on the event thread.
-  // REQUIRES: not the loop's lock.
-  void want(bool on, const std::string& microphone);
+  void want(bool on, const std::string& microphone) EXCLUDES(session_.loopLock());
 
   // The device list changed: the microphone may have to follow it.
-  // REQUIRES: the loop's lock (the devices' listener holds it).
-  void devicesChanged() { reconcile(); }
+  // Called by the devices' listener, on the event thread.
+  void devicesChanged() {
+    session_.loopLock().assertHeld();
+    reconcile();
+  }
 
   // Unloads this run's modules and loads nothing more; waits for the server
-  // at most limit. REQUIRES: not the loop's lock.
-  void release(std::chrono::milliseconds limit);
+  // at most limit.
+  void release(std::chrono::milliseconds limit) EXCLUDES(session_.loopLock());
 
   void connected(pa_context* context) override;
   void disconnected() override;
@@ -48,41 +50,41 @@ class ChatMicrophone final : public PulseSession::Part {
  private:
   enum class Unload { Leftovers, Ours, Loopback };
 
-  void reconcile();
-  void load(const char* name, const std::string& arguments, uint32_t* into);
-  void unload(Unload which);
-  void refuse(const char* module, int error);
-  void report(Status status);
-  bool holdsAny() const;
+  void reconcile() REQUIRES(session_.loopLock());
+  void load(const char* name, const std::string& arguments, uint32_t* into) REQUIRES(session_.loopLock());
+  void unload(Unload which) REQUIRES(session_.loopLock());
+  void refuse(const char* module, int error) REQUIRES(session_.loopLock());
+  void report(Status status) REQUIRES(session_.loopLock());
+  bool holdsAny() const REQUIRES(session_.loopLock());
   static void onLoaded(pa_context* context, uint32_t index, void* self);
   static void onModule(pa_context* context, const pa_module_info* info, int eol, void* self);
   static void onUnloaded(pa_context*, int, void* self);
-  void finished();
-  void forgetUnloaded();
+  void finished() REQUIRES(session_.loopLock());
+  void forgetUnloaded() REQUIRES(session_.loopLock());
 
   PulseSession& session_;
   const SoundDevices& devices_;
   Listener listener_;
   // Everything below is under the loop's lock.
-  pa_context* context_ = nullptr;  // while connected
-  bool wantOn_ = false;
-  std::string wantMicrophone_;
-  bool releasing_ = false;
-  bool swept_ = false;    // leftovers removed on this connection
-  bool refused_ = false;  // this connection's server refuses modules
-  bool told_ = false;     // the refusal has been said
-  uint32_t mixSink_ = PA_INVALID_INDEX;
-  uint32_t chatSource_ = PA_INVALID_INDEX;
-  uint32_t loopback_ = PA_INVALID_INDEX;
-  std::string loopbackSource_;    // the microphone the loopback reads
-  std::string failedMicrophone_;  // a microphone whose loopback would not load
-  uint32_t* loading_ = nullptr;   // where the index of the load in flight goes
-  std::string loadingSource_;
-  const char* loadingName_ = nullptr;
-  Unload unloading_ = Unload::Leftovers;
-  std::vector<uint32_t> doomed_;  // modules the listing in flight picked to unload
-  int busy_ = 0;  // requests in flight
-  Status status_ = Status::Off;
+  pa_context* context_ GUARDED_BY(session_.loopLock()) = nullptr;  // while connected
+  bool wantOn_ GUARDED_BY(session_.loopLock()) = false;
+  std::string wantMicrophone_ GUARDED_BY(session_.loopLock());
+  bool releasing_ GUARDED_BY(session_.loopLock()) = false;
+  bool swept_ GUARDED_BY(session_.loopLock()) = false;    // leftovers removed on this connection
+  bool refused_ GUARDED_BY(session_.loopLock()) = false;  // this connection's server refuses modules
+  bool told_ GUARDED_BY(session_.loopLock()) = false;     // the refusal has been said
+  uint32_t mixSink_ GUARDED_BY(session_.loopLock()) = PA_INVALID_INDEX;
+  uint32_t chatSource_ GUARDED_BY(session_.loopLock()) = PA_INVALID_INDEX;
+  uint32_t loopback_ GUARDED_BY(session_.loopLock()) = PA_INVALID_INDEX;
+  std::string loopbackSource_ GUARDED_BY(session_.loopLock());    // the microphone the loopback reads
+  std::string failedMicrophone_ GUARDED_BY(session_.loopLock());  // a microphone whose loopback would not load
+  uint32_t* loading_ GUARDED_BY(session_.loopLock()) = nullptr;   // where the index of the load in flight goes
+  std::string loadingSource_ GUARDED_BY(session_.loopLock());
+  const char* loadingName_ GUARDED_BY(session_.loopLock()) = nullptr;
+  Unload unloading_ GUARDED_BY(session_.loopLock()) = Unload::Leftovers;
+  std::vector<uint32_t> doomed_ GUARDED_BY(session_.loopLock());  // modules the listing in flight picked to unload
+  int busy_ GUARDED_BY(session_.loopLock()) = 0;  // requests in flight
+  Status status_ GUARDED_BY(session_.loopLock()) = Status::Off;
 };
 
 }  // namespace ravelko

@@ -42,7 +42,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <utility>
 #include <vector>
@@ -50,6 +49,7 @@
 #include "audio/decode/clip_decoder.h"
 #include "audio/decode/clip_file.h"
 #include "audio/sample_gain.h"
+#include "platform/mutex.h"
 
 namespace ravelko {
 
@@ -67,28 +67,28 @@ class Player final : private FileCallWatch {
   Player& operator=(const Player&) = delete;
   ~Player() override { remove(); }
 
-  void newPlay();
-  void setPauseState(bool paused);
-  void silence();
-  void remove();
-  bool waitUntilEndedUnlessStuck();
-  bool ended() const {
-    std::lock_guard lock(mutex_);
+  void newPlay() EXCLUDES(mutex_);
+  void setPauseState(bool paused) EXCLUDES(mutex_);
+  void silence() EXCLUDES(mutex_);
+  void remove() EXCLUDES(mutex_);
+  bool waitUntilEndedUnlessStuck() EXCLUDES(mutex_);
+  bool ended() const EXCLUDES(mutex_) {
+    MutexLock lock(mutex_);
     return ended_;
   }
-  PlayerState state() const {
-    std::lock_guard lock(mutex_);
+  PlayerState state() const EXCLUDES(mutex_) {
+    MutexLock lock(mutex_);
     return state_;
   }
 
  private:
-  void enteringFileCall() override;
-  void leftFileCall() override;
-  void run();
-  void playEntries();
-  void playClip(ClipSource& clip);
-  bool decodeToOutput(ClipDecoder& decoder);
-  bool waitWhilePaused();
+  void enteringFileCall() override EXCLUDES(mutex_);
+  void leftFileCall() override EXCLUDES(mutex_);
+  void run() EXCLUDES(mutex_);
+  void playEntries() EXCLUDES(mutex_);
+  void playClip(ClipSource& clip) EXCLUDES(mutex_);
+  bool decodeToOutput(ClipDecoder& decoder) EXCLUDES(mutex_);
+  bool waitWhilePaused() EXCLUDES(mutex_);
   bool advance();
 
   const std::vector<Text> files_;
@@ -103,13 +103,13 @@ class Player final : private FileCallWatch {
   SampleGain gain_;
   const std::unique_ptr<AudioOutput> output_;
 
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable changed_;
-  PlayerState state_ = PlayerState::kStopped;  // guarded by mutex_
-  bool removing_ = false;                      // guarded by mutex_
-  int fileCalls_ = 0;                          // guarded by mutex_; nested calls count
-  std::chrono::steady_clock::time_point fileCallSince_;  // guarded by mutex_
-  bool ended_ = true;                          // guarded by mutex_
+  PlayerState state_ GUARDED_BY(mutex_) = PlayerState::kStopped;
+  bool removing_ GUARDED_BY(mutex_) = false;
+  int fileCalls_ GUARDED_BY(mutex_) = 0;  // nested calls count
+  std::chrono::steady_clock::time_point fileCallSince_ GUARDED_BY(mutex_);
+  bool ended_ GUARDED_BY(mutex_) = true;
   std::atomic<bool> stop_{false};
   WorkerJob worker_;  // the GUI thread's only
 };
@@ -139,27 +139,27 @@ class ClosesOutput {
 
 void Player::newPlay() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (state_ != PlayerState::kStopped || removing_) return;
   }
   // A clip that has ended: its worker set Stopped as nearly its last act.
   if (worker_.joinable()) worker_.join();
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     state_ = PlayerState::kPlaying;
     ended_ = false;
   }
   // Handed over outside the lock: the worker's first steps take it.
   worker_ = threads_.run([this] { run(); });
   if (!worker_.joinable()) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     state_ = PlayerState::kStopped;
     ended_ = true;
   }
 }
 
 void Player::setPauseState(bool paused) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (paused && state_ == PlayerState::kPlaying) {
     state_ = PlayerState::kPaused;
     output_->pause(true);
@@ -172,7 +172,7 @@ void Player::setPauseState(bool paused) {
 
 void Player::silence() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (removing_) return;
     removing_ = true;
     stop_ = true;
@@ -188,15 +188,15 @@ void Player::remove() {
 
 bool Player::waitUntilEndedUnlessStuck() {
   {
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     while (!ended_) {
       if (fileCalls_ == 0) {
-        changed_.wait(lock);  // outside the file system the worker ends soon
+        lock.wait(changed_);  // outside the file system the worker ends soon
         continue;
       }
       const auto stuckAt = fileCallSince_ + kStuckAfter;
       if (std::chrono::steady_clock::now() >= stuckAt) return false;
-      changed_.wait_until(lock, stuckAt);
+      lock.waitUntil(changed_, stuckAt);
     }
   }
   if (worker_.joinable()) worker_.join();
@@ -205,7 +205,7 @@ bool Player::waitUntilEndedUnlessStuck() {
 
 void Player::enteringFileCall() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (fileCalls_++ == 0) fileCallSince_ = std::chrono::steady_clock::now();
   }
   changed_.notify_all();
@@ -213,7 +213,7 @@ void Player::enteringFileCall() {
 
 void Player::leftFileCall() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     --fileCalls_;
   }
   changed_.notify_all();
@@ -227,7 +227,7 @@ void Player::run() {
     // program goes on (protocol step 7).
   }
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     state_ = PlayerState::kStopped;
     ended_ = true;
   }
@@ -286,8 +286,8 @@ bool Player::decodeToOutput(ClipDecoder& decoder) {
 }
 
 bool Player::waitWhilePaused() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return state_ != PlayerState::kPaused || removing_; });
+  MutexLock lock(mutex_);
+  while (state_ == PlayerState::kPaused && !removing_) lock.wait(changed_);
   return !removing_;
 }
 

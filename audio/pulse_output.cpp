@@ -151,7 +151,10 @@ class PulseOutput final : public AudioOutput {
     // Whether the server is running is asked now, at play(), so that the
     // answer is in by the time the first frame is decoded.
     if (connection_->start()) {
-      connection_->post([connection = connection_.get(), at = playedAt_] { connection->ping(at); });
+      connection_->post([connection = connection_.get(), at = playedAt_] {
+        connection->loopLock().assertHeld();  // a posted task
+        connection->ping(at);
+      });
     }
   }
   PulseOutput(const PulseOutput&) = delete;
@@ -175,15 +178,16 @@ class PulseOutput final : public AudioOutput {
   // deadline or the loss of the streams comes first (false). Under the
   // loop lock.
   template <class Done>
-  bool waitFor(SteadyTime deadline, Done done);
+  bool waitFor(SteadyTime deadline, Done done) REQUIRES(connection_->loopLock());
   // Starts the clip once the server has answered since play(), unless
   // paused; false when that did not happen by deadline.
-  bool startBy(SteadyTime deadline);
+  bool startBy(SteadyTime deadline) REQUIRES(connection_->loopLock());
   // Waits until progress() holds; false on reset, when the streams are
   // lost, or when there was none for the stall limit (plus extra) and the
   // server then did not answer within the limit. A paused clip waits on.
   template <class Progress>
-  bool waitForProgress(std::chrono::microseconds extra, Progress progress);
+  bool waitForProgress(std::chrono::microseconds extra, Progress progress)
+      REQUIRES(connection_->loopLock());
 
   const std::shared_ptr<PulseConnection> connection_;
   pa_threaded_mainloop* const loop_;
@@ -208,7 +212,7 @@ bool PulseOutput::waitFor(SteadyTime deadline, Done done) {
     if (std::chrono::steady_clock::now() >= deadline) break;
     if (timer == nullptr) timer = connection_->wakeAt(deadline);
     if (timer == nullptr) break;
-    pa_threaded_mainloop_wait(loop_);
+    connection_->loopLock().wait();
   }
   connection_->freeTimer(timer);
   return ok;
@@ -226,12 +230,13 @@ bool PulseOutput::open(int rate, int channels) {
   const auto formats = formatsFor(route, static_cast<std::uint32_t>(rate), streamChannels);
   const SteadyTime deadline = playedAt_ + kStartLimit;
 
-  pa_threaded_mainloop_lock(loop_);
+  connection_->loopLock().lock();
   // A reset posted before this clip's play gives its stream back first.
   connection_->runPosted();
   pa_context* context = nullptr;
   bool ok = waitFor(deadline,
                     [&] {
+                      connection_->loopLock().assertHeld();  // inside waitFor
                       context = connection_->readyContext();
                       return context != nullptr || !connection_->connecting();
                     }) &&
@@ -263,7 +268,7 @@ bool PulseOutput::open(int rate, int channels) {
     // made late, serves the next clip as well as a fresh one would.
     clip_->release(connection_->pool());
   }
-  pa_threaded_mainloop_unlock(loop_);
+  connection_->loopLock().unlock();
   return ok;
 }
 
@@ -274,6 +279,7 @@ bool PulseOutput::startBy(SteadyTime deadline) {
     // late: the audio queued meanwhile stays corked and is flushed.
     const bool alive = waitFor(deadline, [&] {
       clip_->pump();  // corked: the server holds it until the start
+      connection_->loopLock().assertHeld();  // inside waitFor
       return connection_->answeredSince(playedAt_) && !clip_->streams.empty();
     });
     if (!alive) return false;
@@ -289,7 +295,10 @@ bool PulseOutput::waitForProgress(std::chrono::microseconds extra, Progress prog
   for (;;) {
     const SteadyTime since = std::chrono::steady_clock::now();
     const bool ok = waitFor(since + kStallLimit + extra,
-                            [&] { return !clip_->keepLiving(connection_->pool()) || progress(); });
+                            [&] {
+                              connection_->loopLock().assertHeld();  // inside waitFor
+                              return !clip_->keepLiving(connection_->pool()) || progress();
+                            });
     if (clip_->streams.empty()) return false;
     if (ok) return true;
     if (clip_->reset) return false;
@@ -308,7 +317,7 @@ bool PulseOutput::waitForProgress(std::chrono::microseconds extra, Progress prog
 bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
   if (clip_->reset || channels_ == 0) return false;
   shapeSamples(samples, frames, channels_, gainPermille_, &shaped_);
-  pa_threaded_mainloop_lock(loop_);
+  PulseLoopGuard lock(connection_->loopLock());
   bool ok = !clip_->streams.empty();
   std::size_t done = 0;
   while (ok) {
@@ -328,13 +337,12 @@ bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
     });
   }
   if (!ok) clip_->giveUp(connection_->pool());
-  pa_threaded_mainloop_unlock(loop_);
   return ok;
 }
 
 bool PulseOutput::drain() {
   if (clip_->reset) return false;
-  pa_threaded_mainloop_lock(loop_);
+  PulseLoopGuard lock(connection_->loopLock());
   clip_->finishing = true;
   bool ok = !clip_->streams.empty() && startBy(playedAt_ + kStartLimit);
   // Everything decoded ahead goes to the server first, then its own drain.
@@ -369,7 +377,6 @@ bool PulseOutput::drain() {
   }
   clip_->dropDrains();
   if (!ok) clip_->giveUp(connection_->pool());
-  pa_threaded_mainloop_unlock(loop_);
   return ok;
 }
 
@@ -392,7 +399,10 @@ void PulseOutput::reset() {
   // just about to sleep; the posted task, run under the lock, wakes it.
   pa_threaded_mainloop_signal(loop_, 0);
   connection_->post(
-      [clip = clip_, connection = connection_.get()] { clip->release(connection->pool()); });
+      [clip = clip_, connection = connection_.get()] {
+        connection->loopLock().assertHeld();  // a posted task
+        clip->release(connection->pool());
+      });
 }
 
 void PulseOutput::close() {
@@ -401,9 +411,8 @@ void PulseOutput::close() {
   // well would only make the cut clip's worker contend with the next
   // clip's start.
   if (loop_ == nullptr || clip_->reset) return;
-  pa_threaded_mainloop_lock(loop_);
+  PulseLoopGuard lock(connection_->loopLock());
   clip_->release(connection_->pool());
-  pa_threaded_mainloop_unlock(loop_);
 }
 
 }  // namespace

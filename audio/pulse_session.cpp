@@ -24,14 +24,6 @@ PulseSession::~PulseSession() {
   if (loop_ != nullptr) pa_threaded_mainloop_free(loop_);
 }
 
-PulseSession::Lock::Lock(const PulseSession& session) : loop_(session.loop_) {
-  if (loop_ != nullptr) pa_threaded_mainloop_lock(loop_);
-}
-
-PulseSession::Lock::~Lock() {
-  if (loop_ != nullptr) pa_threaded_mainloop_unlock(loop_);
-}
-
 void PulseSession::start() {
   if (loop_ == nullptr || running_) return;
   pa_threaded_mainloop_set_name(loop_, "ravelko-server");
@@ -79,6 +71,7 @@ void PulseSession::dropContext() {
 
 void PulseSession::onState(pa_context* context, void* self) {
   auto* session = static_cast<PulseSession*>(self);
+  session->loopLock_.assertHeld();  // the event thread
   switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
       session->ready_ = true;
@@ -113,12 +106,14 @@ void PulseSession::onState(pa_context* context, void* self) {
 void PulseSession::onEvent(pa_context* context, pa_subscription_event_type_t type, uint32_t,
                            void* self) {
   auto* session = static_cast<PulseSession*>(self);
+  session->loopLock_.assertHeld();  // the event thread
   for (Part* part : session->parts_) part->changed(context, type);
 }
 
 void PulseSession::onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
                            void* self) {
   auto* session = static_cast<PulseSession*>(self);
+  session->loopLock_.assertHeld();  // the event thread
   api->time_free(event);
   session->retry_ = nullptr;
   session->dropContext();
@@ -142,10 +137,11 @@ bool PulseSession::waitUntil(const std::function<bool()>& done, std::chrono::mil
       [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
         auto* ringing = static_cast<Alarm*>(data);
         ringing->rang = true;
+        ringing->session->loopLock_.assertHeld();  // the event thread
         ringing->session->wake();
       },
       &alarm);
-  while (!done() && !alarm.rang) pa_threaded_mainloop_wait(loop_);
+  while (!done() && !alarm.rang) loopLock_.wait();
   api->time_free(event);
   return done();
 }
