@@ -35,7 +35,8 @@ constexpr auto kAhead = std::chrono::milliseconds(120);
 // loop lock.
 class ClipStreams final : public StreamUser {
  public:
-  explicit ClipStreams(pa_threaded_mainloop* loop) : loop_(loop) {}
+  ClipStreams(pa_threaded_mainloop* loop, std::shared_ptr<PulseOutputObserver> observer)
+      : loop_(loop), observer_(std::move(observer)) {}
 
   std::vector<std::shared_ptr<PooledStream>> streams;
   std::vector<std::uint8_t> staged;  // decoded ahead, not yet handed over
@@ -49,9 +50,6 @@ class ClipStreams final : public StreamUser {
   std::atomic<bool> reset{false};
   std::atomic<bool> paused{false};
   std::atomic<long> bufferMicros{0};
-  std::atomic<int> underruns{0};
-  std::atomic<SteadyTime> firstQueued{};
-  std::atomic<SteadyTime> lastUnderrun{};
 
   // Hands the server as much of staged as every stream has room for.
   // True when something went.
@@ -65,9 +63,7 @@ class ClipStreams final : public StreamUser {
     for (const auto& stream : streams) went = stream->write(staged.data(), room) || went;
     if (!went) return false;
     wroteAny = true;
-    if (started && firstQueued.load() == SteadyTime{}) {
-      firstQueued = std::chrono::steady_clock::now();
-    }
+    if (observer_ && started) observer_->queued(std::chrono::steady_clock::now());
     staged.erase(staged.begin(), staged.begin() + static_cast<long>(room));
     return true;
   }
@@ -78,7 +74,7 @@ class ClipStreams final : public StreamUser {
     for (const auto& stream : streams) stream->start();
     started = true;
     // Audio handed over while corked starts sounding now.
-    if (wroteAny) firstQueued = std::chrono::steady_clock::now();
+    if (observer_ && wroteAny) observer_->queued(std::chrono::steady_clock::now());
   }
 
   // Gives every stream back to the pool (silenced and emptied) and wakes
@@ -99,6 +95,10 @@ class ClipStreams final : public StreamUser {
   void giveUp(PulseStreamPool& pool) { release(pool, /*reusable=*/reset); }
 
   void wake() { pa_threaded_mainloop_signal(loop_, 0); }
+
+  void opened() {
+    if (observer_) observer_->opened(bufferMicros);
+  }
 
   void dropDrains() {
     for (pa_operation* op : drains) {
@@ -127,8 +127,7 @@ class ClipStreams final : public StreamUser {
   // clip's end, not a gap (the drain request may not be sent yet).
   void onUnderflow() override {
     if (finishing && staged.empty()) return;
-    ++underruns;
-    lastUnderrun = std::chrono::steady_clock::now();
+    if (observer_) observer_->underrun(std::chrono::steady_clock::now());
   }
 
   static void onDrained(pa_stream*, int success, void* self) {
@@ -139,15 +138,17 @@ class ClipStreams final : public StreamUser {
 
  private:
   pa_threaded_mainloop* const loop_;
+  const std::shared_ptr<PulseOutputObserver> observer_;  // null but in benchmarks and tests
 };
 
 class PulseOutput final : public AudioOutput {
  public:
-  explicit PulseOutput(std::shared_ptr<PulseConnection> connection)
+  PulseOutput(std::shared_ptr<PulseConnection> connection,
+              std::shared_ptr<PulseOutputObserver> observer)
       : connection_(std::move(connection)),
         loop_(connection_->loop()),
         playedAt_(std::chrono::steady_clock::now()),
-        clip_(std::make_shared<ClipStreams>(loop_)) {
+        clip_(std::make_shared<ClipStreams>(loop_, std::move(observer))) {
     // Whether the server is running is asked now, at play(), so that the
     // answer is in by the time the first frame is decoded.
     if (connection_->start()) {
@@ -167,11 +168,6 @@ class PulseOutput final : public AudioOutput {
   void pause(bool paused) override;
   void reset() override;
   void close() override;
-
-  PulseOutputFigures figures() const {
-    return {clip_->bufferMicros.load(), clip_->underruns.load(), clip_->firstQueued.load(),
-            clip_->lastUnderrun.load()};
-  }
 
  private:
   // Sleeps on the event loop until done() holds (true), or reset, the
@@ -259,6 +255,7 @@ bool PulseOutput::open(int rate, int channels) {
   }
   if (ok) {
     clip_->bufferMicros = clip_->streams.front()->bufferMicros();
+    clip_->opened();
     const std::size_t frameBytes = 2u * streamChannels;
     clip_->aheadBytes = static_cast<std::size_t>(rate) * frameBytes *
                         static_cast<std::size_t>(kAhead.count()) / 1000;
@@ -419,23 +416,20 @@ void PulseOutput::close() {
 
 OutputFactory pulseOutputs() { return pulseOutputs(std::make_shared<SoundRouting>()); }
 
-OutputFactory pulseOutputs(std::shared_ptr<const SoundRouting> routing) {
+OutputFactory pulseOutputs(std::shared_ptr<const SoundRouting> routing,
+                           PulseObserverFactory watch) {
   // Connecting starts now, on the event thread, so the first clip finds
   // the server ready.
   auto connection = std::make_shared<PulseConnection>(std::move(routing));
   connection->start();
-  return [connection]() -> std::unique_ptr<AudioOutput> {
-    return std::make_unique<PulseOutput>(connection);
+  return [connection, watch = std::move(watch)]() -> std::unique_ptr<AudioOutput> {
+    return std::make_unique<PulseOutput>(connection, watch ? watch() : nullptr);
   };
 }
 
-std::unique_ptr<AudioOutput> makePulseOutput() {
+std::unique_ptr<AudioOutput> makePulseOutput(std::shared_ptr<PulseOutputObserver> observer) {
   return std::make_unique<PulseOutput>(
-      std::make_shared<PulseConnection>(std::make_shared<SoundRouting>()));
-}
-
-PulseOutputFigures figuresOf(const AudioOutput& pulseOutput) {
-  return static_cast<const PulseOutput&>(pulseOutput).figures();
+      std::make_shared<PulseConnection>(std::make_shared<SoundRouting>()), std::move(observer));
 }
 
 }  // namespace ravelko

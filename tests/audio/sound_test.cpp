@@ -521,10 +521,17 @@ TEST_F(SoundServer, RouteIsHonoured) {
 // The output reports the buffer the server granted; it must be the small
 // one asked for, so that sound starts and stops at once.
 TEST_F(SoundServer, OutputBufferIsAtMost20Ms) {
-  auto output = makePulseOutput();
+  struct Buffer final : PulseOutputObserver {
+    std::atomic<long> micros{0};
+    void opened(long bufferMicros) override { micros = bufferMicros; }
+    void queued(std::chrono::steady_clock::time_point) override {}
+    void underrun(std::chrono::steady_clock::time_point) override {}
+  };
+  auto buffer = std::make_shared<Buffer>();
+  auto output = makePulseOutput(buffer);
   ASSERT_TRUE(output->open(44100, 2));
-  EXPECT_GT(figuresOf(*output).bufferMicros, 0);
-  EXPECT_LE(figuresOf(*output).bufferMicros, 20000);
+  EXPECT_GT(buffer->micros.load(), 0);
+  EXPECT_LE(buffer->micros.load(), 20000);
   output->close();
 }
 
