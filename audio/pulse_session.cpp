@@ -1,6 +1,6 @@
 #include "audio/pulse_session.h"
 
-#include "audio/pulse_operation.h"
+#include "audio/pulse/pulse_operation.h"
 
 namespace ravelko {
 namespace {

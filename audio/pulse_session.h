@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "audio/pulse_loop_lock.h"
+#include "audio/pulse/pulse_loop_lock.h"
 
 namespace ravelko {
 

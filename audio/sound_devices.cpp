@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "audio/chat_modules.h"
-#include "audio/pulse_operation.h"
+#include "audio/pulse/pulse_operation.h"
 
 namespace ravelko {
 namespace {

@@ -25,7 +25,7 @@
 #include "audio/audio_player.h"
 #include "audio/decode/mpeg_decoder.h"
 #include "audio/decode/mpeg_stream.h"
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 #include "bench/machine_stalls.h"
 #include "bench/median.h"
 

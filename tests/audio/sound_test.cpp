@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "audio/audio_player.h"
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 #include "tests/audio/reference_decode.h"
 
 extern char** environ;

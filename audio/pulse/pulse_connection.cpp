@@ -1,4 +1,4 @@
-#include "audio/pulse_connection.h"
+#include "audio/pulse/pulse_connection.h"
 
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>

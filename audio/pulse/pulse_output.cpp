@@ -2,7 +2,7 @@
 // threading protocol. In short, the worker calls open, write, drain and
 // close and waits on the event loop; pause, reset and destruction come
 // from other threads and only post tasks to the event thread.
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/pulse_connection.h"
-#include "audio/sample_shaping.h"
+#include "audio/pulse/pulse_connection.h"
+#include "audio/pulse/sample_shaping.h"
 
 namespace ravelko {
 namespace {

@@ -32,8 +32,8 @@
 #include <mutex>
 #include <vector>
 
-#include "audio/pulse_loop_lock.h"
-#include "audio/pulse_stream_pool.h"
+#include "audio/pulse/pulse_loop_lock.h"
+#include "audio/pulse/pulse_stream_pool.h"
 #include "audio/sound_route.h"
 #include "platform/mutex.h"
 
