@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/sound_controller.h"
+#include "sound/sound_controller.h"
 #include "audio/audio_player.h"
 #include "audio/pulse/pulse_output.h"
 #include "effects/effect_board.h"

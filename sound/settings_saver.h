@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "app/sound_settings.h"
+#include "sound/sound_settings.h"
 #include "platform/mutex.h"
 
 namespace ravelko {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/pulse_session.h"
-#include "audio/sound_devices.h"
+#include "sound/pulse_session.h"
+#include "sound/sound_devices.h"
 
 namespace ravelko {
 

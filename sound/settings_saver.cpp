@@ -1,4 +1,4 @@
-#include "app/settings_saver.h"
+#include "sound/settings_saver.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "audio/sound_devices.h"
+#include "sound/sound_devices.h"
 
 #include <algorithm>
 
-#include "audio/chat_modules.h"
+#include "sound/chat_modules.h"
 #include "audio/pulse/pulse_operation.h"
 
 namespace ravelko {

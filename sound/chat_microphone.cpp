@@ -1,8 +1,8 @@
-#include "audio/chat_microphone.h"
+#include "sound/chat_microphone.h"
 
 #include <cstdio>
 
-#include "audio/chat_modules.h"
+#include "sound/chat_modules.h"
 
 namespace ravelko {
 
