@@ -1,5 +1,6 @@
 #include "sound/pulse_session.h"
 
+#include "audio/pulse/pulse_context.h"
 #include "audio/pulse/pulse_operation.h"
 
 namespace ravelko {
@@ -49,11 +50,11 @@ void PulseSession::stop() {
 
 void PulseSession::connect() {
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-  context_ = pa_context_new(api, "Ravelko");
+  context_ = startConnect(api, &PulseSession::onState, this);
   if (context_ != nullptr) {
-    pa_context_set_state_callback(context_, &PulseSession::onState, this);
+    // Under the loop lock: no event is handled before the callback is set.
     pa_context_set_subscribe_callback(context_, &PulseSession::onEvent, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) return;
+    return;
   }
   timeval when = after(kRetryDelay);
   retry_ = api->time_new(api, &when, &PulseSession::onRetry, this);
@@ -61,11 +62,7 @@ void PulseSession::connect() {
 
 void PulseSession::dropContext() {
   if (context_ == nullptr) return;
-  pa_context_set_state_callback(context_, nullptr, nullptr);
-  pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-  pa_context_disconnect(context_);
-  pa_context_unref(context_);
-  context_ = nullptr;
+  dropConnection(context_);
   ready_ = false;
 }
 

@@ -3,7 +3,8 @@
 // thread. The GUI thread only ever takes the event loop's lock for a moment
 // to ask for something; the asking and answering happen on the event
 // thread. A dropped connection is made afresh a second later, so a server
-// that comes back is found again.
+// that comes back is found again. Why it is not the clips' connection:
+// audio/pulse/pulse_context.h.
 #pragma once
 
 #include <pulse/pulseaudio.h>

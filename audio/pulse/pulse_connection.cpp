@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "audio/pulse/pulse_context.h"
+
 namespace ravelko {
 namespace {
 
@@ -114,13 +116,7 @@ bool PulseConnection::connecting() const {
 void PulseConnection::connect() {
   if (context_ != nullptr && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) return;
   dropContext();
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Ravelko");
-  if (context_ != nullptr) {
-    pa_context_set_state_callback(context_, &PulseConnection::onContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      dropContext();
-    }
-  }
+  context_ = startConnect(pa_threaded_mainloop_get_api(loop_), &PulseConnection::onContextState, this);
   connectStarted_ = std::chrono::steady_clock::now();
   armHousekeeping();
 }
@@ -129,12 +125,7 @@ void PulseConnection::dropContext() {
   pool_.releaseAll();
   pingsInFlight_.clear();
   lastPingSent_ = {};
-  if (context_ == nullptr) return;
-  // Disconnecting closes the socket without waiting for the server.
-  pa_context_set_state_callback(context_, nullptr, nullptr);
-  pa_context_disconnect(context_);
-  pa_context_unref(context_);
-  context_ = nullptr;
+  dropConnection(context_);
 }
 
 void PulseConnection::onContextState(pa_context* context, void* self) {
