@@ -32,7 +32,8 @@
 //     the join: a removed player never touches the device again, and its
 //     reset output makes no sound meanwhile.
 //  6. The worker alone sets Stopped at the end of the last clip, after the
-//     device has been closed, and sets ended_ as the last thing it does.
+//     device has been closed, and sets ended_ as the last thing it does;
+//     it then wakes changed_, on which WaitUntilStopped sleeps.
 //  7. Nothing thrown on the worker leaves it: whatever a clip throws (out of
 //     memory, say) ends that clip in silence, like any other failure.
 #include "audio/player.h"
@@ -76,6 +77,16 @@ class Player final : private FileCallWatch {
     MutexLock lock(mutex_);
     return ended_;
   }
+  bool waitUntilStopped(std::chrono::milliseconds limit) const EXCLUDES(mutex_) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    MutexLock lock(mutex_);
+    while (state_ != PlayerState::kStopped) {
+      if (lock.waitUntil(changed_, until) == std::cv_status::timeout) {
+        return state_ == PlayerState::kStopped;
+      }
+    }
+    return true;
+  }
   PlayerState state() const EXCLUDES(mutex_) {
     MutexLock lock(mutex_);
     return state_;
@@ -104,7 +115,7 @@ class Player final : private FileCallWatch {
   const std::unique_ptr<AudioOutput> output_;
 
   mutable Mutex mutex_;
-  std::condition_variable changed_;
+  mutable std::condition_variable changed_;
   PlayerState state_ GUARDED_BY(mutex_) = PlayerState::kStopped;
   bool removing_ GUARDED_BY(mutex_) = false;
   int fileCalls_ GUARDED_BY(mutex_) = 0;  // nested calls count
@@ -152,9 +163,12 @@ void Player::newPlay() {
   // Handed over outside the lock: the worker's first steps take it.
   worker_ = threads_.run([this] { run(); });
   if (!worker_.joinable()) {
-    MutexLock lock(mutex_);
-    state_ = PlayerState::kStopped;
-    ended_ = true;
+    {
+      MutexLock lock(mutex_);
+      state_ = PlayerState::kStopped;
+      ended_ = true;
+    }
+    changed_.notify_all();
   }
 }
 
@@ -341,5 +355,9 @@ void AbandonPlayer(PlayerPtr player) {
 }
 
 PlayerState stateOf(const Player& player) { return player.state(); }
+
+bool WaitUntilStopped(const Player& player, std::chrono::milliseconds limit) {
+  return player.waitUntilStopped(limit);
+}
 
 }  // namespace ravelko

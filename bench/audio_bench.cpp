@@ -108,9 +108,10 @@ struct TimedOutputs {
   }
 };
 
-// Waits for the player's clip to end, looking every `step`.
-void waitUntilStopped(const AudioPlayer& player, std::chrono::milliseconds step) {
-  while (stateOf(*player.current()) != PlayerState::kStopped) std::this_thread::sleep_for(step);
+// Waits for the player's clip to end, however long it takes.
+void waitUntilStopped(const AudioPlayer& player) {
+  while (!WaitUntilStopped(*player.current(), 1s)) {
+  }
 }
 
 bool waitForFirstWrite(const Timeline& timeline) {
@@ -232,7 +233,7 @@ int main(int argc, char** argv) {
   const auto wallStart = Clock::now();
   player.play(longClip);
   // Looked at seldom: the bench's own wake-ups count in the process's CPU.
-  waitUntilStopped(player, 100ms);
+  waitUntilStopped(player);
   const double cpuShare = (cpuSeconds() - cpuBefore) / (microsSince(wallStart, Clock::now()) / 1e6);
   player.removeCurrent();
 
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
   constexpr int kLoadedPlays = 100;
   for (int i = 0; i < kLoadedPlays; ++i) {
     player.play(shortClip);
-    waitUntilStopped(player, 5ms);
+    waitUntilStopped(player);
   }
   player.removeCurrent();
   for (pid_t pid : hogs) {
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
   // its event thread, there for the slot's life).
   AudioPlayer many;  // untimed outputs: the timelines would grow
   many.play(shortClip);
-  waitUntilStopped(many, 5ms);
+  waitUntilStopped(many);
   const long rssBefore = rssKiB();
   const int threadsBefore = entriesIn("/proc/self/task");
   const int fdsBefore = entriesIn("/proc/self/fd");

@@ -194,11 +194,7 @@ std::vector<float> stretchOf(const std::string& clip, double fromSeconds) {
 }
 
 bool waitUntilStopped(const AudioPlayer& player) {
-  for (int i = 0; i < 1000; ++i) {
-    if (player.current() && stateOf(*player.current()) == PlayerState::kStopped) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+  return player.current() != nullptr && WaitUntilStopped(*player.current(), 10s);
 }
 
 template <class F>
