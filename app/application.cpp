@@ -1,7 +1,7 @@
 #include "app/application.h"
 
 #include "app/main_window_loader.h"
-#include "app/sound_menu.h"
+#include "sound/sound_menu.h"
 #include "links/link_controls.h"
 #include "platform/encoding.h"
 #include "platform/external_libraries.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/sound_controller.h"
+#include "sound/sound_controller.h"
 #include "audio/audio_player.h"
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 #include "effects/effect_board.h"
 #include "effects/board_hotkeys.h"
 #include "effects/own_board.h"

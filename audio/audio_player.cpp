@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 
 namespace ravelko {
 

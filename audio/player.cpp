@@ -32,7 +32,8 @@
 //     the join: a removed player never touches the device again, and its
 //     reset output makes no sound meanwhile.
 //  6. The worker alone sets Stopped at the end of the last clip, after the
-//     device has been closed, and sets ended_ as the last thing it does.
+//     device has been closed, and sets ended_ as the last thing it does;
+//     it then wakes changed_, on which WaitUntilStopped sleeps.
 //  7. Nothing thrown on the worker leaves it: whatever a clip throws (out of
 //     memory, say) ends that clip in silence, like any other failure. A read
 //     that throws inside libsndfile is caught in its callback and thrown
@@ -44,7 +45,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <utility>
 #include <vector>
@@ -52,6 +52,7 @@
 #include "audio/decode/clip_decoder.h"
 #include "audio/decode/clip_file.h"
 #include "audio/sample_gain.h"
+#include "platform/mutex.h"
 
 namespace ravelko {
 
@@ -69,28 +70,38 @@ class Player final : private FileCallWatch {
   Player& operator=(const Player&) = delete;
   ~Player() override { remove(); }
 
-  void newPlay();
-  void setPauseState(bool paused);
-  void silence();
-  void remove();
-  bool waitUntilEndedUnlessStuck();
-  bool ended() const {
-    std::lock_guard lock(mutex_);
+  void newPlay() EXCLUDES(mutex_);
+  void setPauseState(bool paused) EXCLUDES(mutex_);
+  void silence() EXCLUDES(mutex_);
+  void remove() EXCLUDES(mutex_);
+  bool waitUntilEndedUnlessStuck() EXCLUDES(mutex_);
+  bool ended() const EXCLUDES(mutex_) {
+    MutexLock lock(mutex_);
     return ended_;
   }
-  PlayerState state() const {
-    std::lock_guard lock(mutex_);
+  bool waitUntilStopped(std::chrono::milliseconds limit) const EXCLUDES(mutex_) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    MutexLock lock(mutex_);
+    while (state_ != PlayerState::kStopped) {
+      if (lock.waitUntil(changed_, until) == std::cv_status::timeout) {
+        return state_ == PlayerState::kStopped;
+      }
+    }
+    return true;
+  }
+  PlayerState state() const EXCLUDES(mutex_) {
+    MutexLock lock(mutex_);
     return state_;
   }
 
  private:
-  void enteringFileCall() override;
-  void leftFileCall() override;
-  void run();
-  void playEntries();
-  void playClip(ClipSource& clip);
-  bool decodeToOutput(ClipDecoder& decoder);
-  bool waitWhilePaused();
+  void enteringFileCall() override EXCLUDES(mutex_);
+  void leftFileCall() override EXCLUDES(mutex_);
+  void run() EXCLUDES(mutex_);
+  void playEntries() EXCLUDES(mutex_);
+  void playClip(ClipSource& clip) EXCLUDES(mutex_);
+  bool decodeToOutput(ClipDecoder& decoder) EXCLUDES(mutex_);
+  bool waitWhilePaused() EXCLUDES(mutex_);
   bool advance();
 
   const std::vector<Text> files_;
@@ -105,13 +116,13 @@ class Player final : private FileCallWatch {
   SampleGain gain_;
   const std::unique_ptr<AudioOutput> output_;
 
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  PlayerState state_ = PlayerState::kStopped;  // guarded by mutex_
-  bool removing_ = false;                      // guarded by mutex_
-  int fileCalls_ = 0;                          // guarded by mutex_; nested calls count
-  std::chrono::steady_clock::time_point fileCallSince_;  // guarded by mutex_
-  bool ended_ = true;                          // guarded by mutex_
+  mutable Mutex mutex_;
+  mutable std::condition_variable changed_;
+  PlayerState state_ GUARDED_BY(mutex_) = PlayerState::kStopped;
+  bool removing_ GUARDED_BY(mutex_) = false;
+  int fileCalls_ GUARDED_BY(mutex_) = 0;  // nested calls count
+  std::chrono::steady_clock::time_point fileCallSince_ GUARDED_BY(mutex_);
+  bool ended_ GUARDED_BY(mutex_) = true;
   std::atomic<bool> stop_{false};
   WorkerJob worker_;  // the GUI thread's only
 };
@@ -141,27 +152,30 @@ class ClosesOutput {
 
 void Player::newPlay() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (state_ != PlayerState::kStopped || removing_) return;
   }
   // A clip that has ended: its worker set Stopped as nearly its last act.
   if (worker_.joinable()) worker_.join();
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     state_ = PlayerState::kPlaying;
     ended_ = false;
   }
   // Handed over outside the lock: the worker's first steps take it.
   worker_ = threads_.run([this] { run(); });
   if (!worker_.joinable()) {
-    std::lock_guard lock(mutex_);
-    state_ = PlayerState::kStopped;
-    ended_ = true;
+    {
+      MutexLock lock(mutex_);
+      state_ = PlayerState::kStopped;
+      ended_ = true;
+    }
+    changed_.notify_all();
   }
 }
 
 void Player::setPauseState(bool paused) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (paused && state_ == PlayerState::kPlaying) {
     state_ = PlayerState::kPaused;
     output_->pause(true);
@@ -174,7 +188,7 @@ void Player::setPauseState(bool paused) {
 
 void Player::silence() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (removing_) return;
     removing_ = true;
     stop_ = true;
@@ -190,15 +204,15 @@ void Player::remove() {
 
 bool Player::waitUntilEndedUnlessStuck() {
   {
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     while (!ended_) {
       if (fileCalls_ == 0) {
-        changed_.wait(lock);  // outside the file system the worker ends soon
+        lock.wait(changed_);  // outside the file system the worker ends soon
         continue;
       }
       const auto stuckAt = fileCallSince_ + kStuckAfter;
       if (std::chrono::steady_clock::now() >= stuckAt) return false;
-      changed_.wait_until(lock, stuckAt);
+      lock.waitUntil(changed_, stuckAt);
     }
   }
   if (worker_.joinable()) worker_.join();
@@ -207,7 +221,7 @@ bool Player::waitUntilEndedUnlessStuck() {
 
 void Player::enteringFileCall() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (fileCalls_++ == 0) fileCallSince_ = std::chrono::steady_clock::now();
   }
   changed_.notify_all();
@@ -215,7 +229,7 @@ void Player::enteringFileCall() {
 
 void Player::leftFileCall() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     --fileCalls_;
   }
   changed_.notify_all();
@@ -229,7 +243,7 @@ void Player::run() {
     // program goes on (protocol step 7).
   }
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     state_ = PlayerState::kStopped;
     ended_ = true;
   }
@@ -288,8 +302,8 @@ bool Player::decodeToOutput(ClipDecoder& decoder) {
 }
 
 bool Player::waitWhilePaused() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return state_ != PlayerState::kPaused || removing_; });
+  MutexLock lock(mutex_);
+  while (state_ == PlayerState::kPaused && !removing_) lock.wait(changed_);
   return !removing_;
 }
 
@@ -343,5 +357,9 @@ void AbandonPlayer(PlayerPtr player) {
 }
 
 PlayerState stateOf(const Player& player) { return player.state(); }
+
+bool WaitUntilStopped(const Player& player, std::chrono::milliseconds limit) {
+  return player.waitUntilStopped(limit);
+}
 
 }  // namespace ravelko

@@ -2,6 +2,7 @@
 // list of files a number of passes, on a worker thread it is handed.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "audio/audio_output.h"
@@ -79,5 +80,11 @@ bool workerEnded(const Player& player);
 void AbandonPlayer(PlayerPtr player);
 
 PlayerState stateOf(const Player& player);
+
+// Waits until the player is Stopped (its clip has ended, however it ended)
+// or limit has passed; true when it is Stopped. Woken by the player, never
+// by polling. For callers that may wait (tests, benchmarks): never the GUI
+// thread.
+bool WaitUntilStopped(const Player& player, std::chrono::milliseconds limit);
 
 }  // namespace ravelko

@@ -2,9 +2,10 @@
 // read by the output at the start of every clip.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <utility>
+
+#include "platform/mutex.h"
 
 namespace ravelko {
 
@@ -25,18 +26,18 @@ struct SoundRoute {
 // threads that play. Changes take effect from the next clip.
 class SoundRouting {
  public:
-  void set(SoundRoute route) {
-    std::lock_guard lock(mutex_);
+  void set(SoundRoute route) EXCLUDES(mutex_) {
+    MutexLock lock(mutex_);
     route_ = std::move(route);
   }
-  SoundRoute get() const {
-    std::lock_guard lock(mutex_);
+  SoundRoute get() const EXCLUDES(mutex_) {
+    MutexLock lock(mutex_);
     return route_;
   }
 
  private:
-  mutable std::mutex mutex_;
-  SoundRoute route_;
+  mutable Mutex mutex_;
+  SoundRoute route_ GUARDED_BY(mutex_);
 };
 
 }  // namespace ravelko

@@ -20,26 +20,27 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/mutex.h"
 
 namespace ravelko {
 
 namespace worker_detail {
 
 struct Worker {
-  std::mutex mutex;
+  Mutex mutex;
   std::condition_variable changed;
-  std::function<void()> job;   // guarded by mutex; handed and not yet taken
-  std::uint64_t handed = 0;    // guarded by mutex
-  std::uint64_t returned = 0;  // guarded by mutex
-  bool quit = false;           // guarded by mutex
-  std::thread thread;          // the owner's thread only
+  std::function<void()> job GUARDED_BY(mutex);  // handed and not yet taken
+  std::uint64_t handed GUARDED_BY(mutex) = 0;
+  std::uint64_t returned GUARDED_BY(mutex) = 0;
+  bool quit GUARDED_BY(mutex) = false;
+  std::thread thread;  // the owner's thread only
 
-  bool parked() {
-    std::lock_guard lock(mutex);
+  bool parked() EXCLUDES(mutex) {
+    MutexLock lock(mutex);
     return handed == returned;
   }
 };
@@ -52,9 +53,9 @@ using worker_detail::Worker;
 
 void workerLoop(const std::shared_ptr<Worker>& worker) {
   pthread_setname_np(pthread_self(), "clip-worker");  // for ps, top and debuggers
-  std::unique_lock lock(worker->mutex);
+  MutexLock lock(worker->mutex);
   for (;;) {
-    worker->changed.wait(lock, [&] { return worker->quit || worker->handed != worker->returned; });
+    while (!worker->quit && worker->handed == worker->returned) lock.wait(worker->changed);
     if (worker->handed == worker->returned) return;  // quit while parked
     std::function<void()> job = std::move(worker->job);
     worker->job = nullptr;
@@ -70,15 +71,15 @@ void workerLoop(const std::shared_ptr<Worker>& worker) {
 // Workers whose jobs were given up on, kept for the rest of the process and
 // reachable, so that leak checkers know it is meant.
 void giveUp(std::shared_ptr<Worker> worker) {
-  static std::mutex mutex;
+  static Mutex mutex;
   static auto* const givenUp = new std::vector<std::shared_ptr<Worker>>;
-  std::lock_guard lock(mutex);
+  MutexLock lock(mutex);
   givenUp->push_back(std::move(worker));
 }
 
 void endParked(Worker& worker) {
   {
-    std::lock_guard lock(worker.mutex);
+    MutexLock lock(worker.mutex);
     worker.quit = true;
   }
   worker.changed.notify_all();
@@ -92,8 +93,8 @@ WorkerJob::WorkerJob(std::shared_ptr<Worker> worker, std::uint64_t number)
 
 void WorkerJob::join() {
   {
-    std::unique_lock lock(worker_->mutex);
-    worker_->changed.wait(lock, [this] { return worker_->returned >= number_; });
+    MutexLock lock(worker_->mutex);
+    while (worker_->returned < number_) lock.wait(worker_->changed);
   }
   worker_.reset();
 }
@@ -113,7 +114,7 @@ WorkerThreads::~WorkerThreads() {
     // A job that was given up on: the thread ends by itself if the job
     // ever returns, and neither it nor its worker is ever freed.
     {
-      std::lock_guard lock(worker->mutex);
+      MutexLock lock(worker->mutex);
       worker->quit = true;
     }
     giveUp(std::move(worker));
@@ -146,7 +147,7 @@ WorkerJob WorkerThreads::run(std::function<void()> job) {
   }
   std::uint64_t number;
   {
-    std::lock_guard lock(chosen->mutex);
+    MutexLock lock(chosen->mutex);
     chosen->job = std::move(job);
     number = ++chosen->handed;
   }

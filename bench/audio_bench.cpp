@@ -25,7 +25,7 @@
 #include "audio/audio_player.h"
 #include "audio/decode/mpeg_decoder.h"
 #include "audio/decode/mpeg_stream.h"
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 #include "bench/machine_stalls.h"
 #include "bench/median.h"
 
@@ -45,15 +45,32 @@ double microsSince(Clock::time_point start, Clock::time_point end) {
   return std::chrono::duration<double, std::micro>(end - start).count();
 }
 
-// Wraps the real output and notes when things reach it.
-struct Timeline {
+// One clip's output, watched: when things reach the device and what the
+// server reports of it.
+struct Timeline final : PulseOutputObserver {
   std::mutex mutex;
   Clock::time_point firstWrite{};  // first sample accepted by the device
   Clock::time_point resetDone{};   // the device has been told to stop
   long bufferMicros = 0;
   int underruns = 0;
-  Clock::time_point lastUnderrun{};
+  Clock::time_point lastUnderrun{};  // told apart from the machine being stopped
+
+  void opened(long micros) override {
+    std::lock_guard lock(mutex);
+    bufferMicros = micros;
+  }
+  void queued(Clock::time_point at) override {
+    std::lock_guard lock(mutex);
+    if (firstWrite == Clock::time_point{}) firstWrite = at;
+  }
+  void underrun(Clock::time_point at) override {
+    std::lock_guard lock(mutex);
+    ++underruns;
+    lastUnderrun = at;
+  }
 };
+
+// Wraps the real output and notes when the player resets it.
 
 class TimedOutput final : public AudioOutput {
  public:
@@ -61,13 +78,7 @@ class TimedOutput final : public AudioOutput {
       : inner_(std::move(inner)), timeline_(std::move(timeline)) {}
   bool open(int rate, int channels) override { return inner_->open(rate, channels); }
   bool write(const std::int16_t* samples, std::size_t frames) override {
-    const bool ok = inner_->write(samples, frames);
-    std::lock_guard lock(timeline_->mutex);
-    if (ok && timeline_->firstWrite == Clock::time_point{}) {
-      timeline_->firstWrite = figuresOf(*inner_).firstQueued;
-      timeline_->bufferMicros = figuresOf(*inner_).bufferMicros;
-    }
-    return ok;
+    return inner_->write(samples, frames);
   }
   bool drain() override { return inner_->drain(); }
   void pause(bool paused) override { inner_->pause(paused); }
@@ -76,15 +87,7 @@ class TimedOutput final : public AudioOutput {
     std::lock_guard lock(timeline_->mutex);
     timeline_->resetDone = Clock::now();
   }
-  void close() override {
-    {
-      std::lock_guard lock(timeline_->mutex);
-      const PulseOutputFigures figures = figuresOf(*inner_);
-      timeline_->underruns += figures.underruns;
-      timeline_->lastUnderrun = figures.lastUnderrun;
-    }
-    inner_->close();
-  }
+  void close() override { inner_->close(); }
 
  private:
   std::unique_ptr<AudioOutput> inner_;
@@ -94,7 +97,9 @@ class TimedOutput final : public AudioOutput {
 // Hands out timed outputs and keeps each clip's timeline.
 struct TimedOutputs {
   std::vector<std::shared_ptr<Timeline>> timelines;
-  OutputFactory pulse = pulseOutputs();
+  // Each output made is watched by the timeline just added for it.
+  OutputFactory pulse =
+      pulseOutputs(std::make_shared<SoundRouting>(), [this] { return timelines.back(); });
   OutputFactory factory() {
     return [this]() -> std::unique_ptr<AudioOutput> {
       timelines.push_back(std::make_shared<Timeline>());
@@ -103,9 +108,10 @@ struct TimedOutputs {
   }
 };
 
-// Waits for the player's clip to end, looking every `step`.
-void waitUntilStopped(const AudioPlayer& player, std::chrono::milliseconds step) {
-  while (stateOf(*player.current()) != PlayerState::kStopped) std::this_thread::sleep_for(step);
+// Waits for the player's clip to end, however long it takes.
+void waitUntilStopped(const AudioPlayer& player) {
+  while (!WaitUntilStopped(*player.current(), 1s)) {
+  }
 }
 
 bool waitForFirstWrite(const Timeline& timeline) {
@@ -227,7 +233,7 @@ int main(int argc, char** argv) {
   const auto wallStart = Clock::now();
   player.play(longClip);
   // Looked at seldom: the bench's own wake-ups count in the process's CPU.
-  waitUntilStopped(player, 100ms);
+  waitUntilStopped(player);
   const double cpuShare = (cpuSeconds() - cpuBefore) / (microsSince(wallStart, Clock::now()) / 1e6);
   player.removeCurrent();
 
@@ -250,7 +256,7 @@ int main(int argc, char** argv) {
   constexpr int kLoadedPlays = 100;
   for (int i = 0; i < kLoadedPlays; ++i) {
     player.play(shortClip);
-    waitUntilStopped(player, 5ms);
+    waitUntilStopped(player);
   }
   player.removeCurrent();
   for (pid_t pid : hogs) {
@@ -282,7 +288,7 @@ int main(int argc, char** argv) {
   // its event thread, there for the slot's life).
   AudioPlayer many;  // untimed outputs: the timelines would grow
   many.play(shortClip);
-  waitUntilStopped(many, 5ms);
+  waitUntilStopped(many);
   const long rssBefore = rssKiB();
   const int threadsBefore = entriesIn("/proc/self/task");
   const int fdsBefore = entriesIn("/proc/self/fd");

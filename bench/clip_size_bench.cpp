@@ -28,7 +28,7 @@
 
 #include "audio/audio_player.h"
 #include "audio/decode/mpeg_stream.h"
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 #include "bench/median.h"
 
 namespace ravelko {

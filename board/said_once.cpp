@@ -6,7 +6,7 @@ namespace ravelko {
 
 bool SaidOnce::say(const std::string& key, const std::string& message) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (said_.contains(key)) return false;
     if (said_.size() < kRemembered) said_.insert(key);
   }

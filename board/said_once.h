@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 #include <set>
 #include <string>
+
+#include "platform/mutex.h"
 
 namespace ravelko {
 
@@ -15,7 +16,7 @@ class SaidOnce {
   // Writes "ravelko: " message on stderr unless this object said one of the
   // same key already (the key leaves out what may change while the fault
   // stays, such as a line number). Returns whether it wrote.
-  bool say(const std::string& key, const std::string& message);
+  bool say(const std::string& key, const std::string& message) EXCLUDES(mutex_);
 
   // How many different messages are remembered at most; beyond that, new
   // ones are said every time rather than kept (a file of a million bad lines
@@ -23,8 +24,8 @@ class SaidOnce {
   static constexpr std::size_t kRemembered = 1000;
 
  private:
-  std::mutex mutex_;
-  std::set<std::string> said_;  // guarded by mutex_
+  Mutex mutex_;
+  std::set<std::string> said_ GUARDED_BY(mutex_);
 };
 
 }  // namespace ravelko

@@ -50,14 +50,8 @@ std::string clipFileWith(const std::uint8_t* data, std::size_t size) {
 }
 
 bool waitUntilStopped(const AudioPlayer& player) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::chrono::steady_clock::now() < limit) {
-    if (player.current() == nullptr || stateOf(*player.current()) == PlayerState::kStopped) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(20));
-  }
-  return false;
+  return player.current() == nullptr ||
+         WaitUntilStopped(*player.current(), std::chrono::seconds(20));
 }
 
 // Inputs that do not already start like one of the formats get a header's

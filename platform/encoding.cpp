@@ -3,7 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <mutex>
+
+#include "platform/mutex.h"
 
 namespace ravelko {
 namespace {
@@ -19,14 +20,14 @@ class Converter {
  public:
   Converter(const char* from, const char* to) : from_(from), to_(to) {}
 
-  std::string operator()(std::string_view in) {
-    std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
+  std::string operator()(std::string_view in) EXCLUDES(mutex_) {
+    if (!mutex_.tryLock()) {
       iconv_t own = iconv_open(to_, from_);
       std::string out = convertWith(own, in);
       if (own != kNoConverter) iconv_close(own);
       return out;
     }
+    MutexLock lock(mutex_, std::adopt_lock);
     if (kept_ == kNoConverter) kept_ = iconv_open(to_, from_);
     return convertWith(kept_, in);
   }
@@ -59,8 +60,8 @@ class Converter {
 
   const char* const from_;
   const char* const to_;
-  std::mutex mutex_;
-  iconv_t kept_ = kNoConverter;  // guarded by mutex_
+  Mutex mutex_;
+  iconv_t kept_ GUARDED_BY(mutex_) = kNoConverter;
 };
 
 // Never destroyed: a worker left running at the process's end may still

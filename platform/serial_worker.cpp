@@ -8,7 +8,7 @@ SerialWorker::SerialWorker() : thread_([this] { run(); }) {}
 
 SerialWorker::~SerialWorker() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ending_ = true;
   }
   wake_.notify_one();
@@ -17,7 +17,7 @@ SerialWorker::~SerialWorker() {
 
 void SerialWorker::post(Job job) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
@@ -27,8 +27,8 @@ void SerialWorker::run() {
   for (;;) {
     Job job;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
+      MutexLock lock(mutex_);
+      while (!ending_ && jobs_.empty()) lock.wait(wake_);
       if (jobs_.empty()) return;  // ending, and nothing left to run
       job = std::move(jobs_.front());
       jobs_.pop_front();

@@ -12,8 +12,9 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
+
+#include "platform/mutex.h"
 
 namespace ravelko {
 
@@ -27,14 +28,14 @@ class SerialWorker {
   // Sets `ending`, runs what is still queued, then joins the thread.
   ~SerialWorker();
 
-  void post(Job job);
+  void post(Job job) EXCLUDES(mutex_);
 
  private:
-  void run();
+  void run() EXCLUDES(mutex_);
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Job> jobs_;
+  std::deque<Job> jobs_ GUARDED_BY(mutex_);
   std::atomic<bool> ending_{false};
   std::thread thread_;
 };

@@ -2,8 +2,10 @@
 # Builds and runs every test: installs what is missing, builds with warnings
 # as errors and runs the whole suite inside a private X server and sound
 # server, then again built with AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the audio tests built with ThreadSanitizer, then a short run of each
-# fuzz target (tools/run-fuzzers.sh).
+# then the audio tests built with ThreadSanitizer, then everything built with
+# Clang's thread-safety analysis (build only: which lock guards what is
+# checked at compile time), then a short run of each fuzz target
+# (tools/run-fuzzers.sh).
 #
 #   tools/run-tests.sh            everything
 #   tools/run-tests.sh --quick    the plain build only
@@ -51,6 +53,17 @@ build_and_test() {  # folder, ctest label regex or "", targets or "", cmake opti
   tools/second-tries.py "$dir/ctest-summary.log" "$dir" >>"$second_tries"
 }
 
+# Every GUARDED_BY, REQUIRES and EXCLUDES (platform/thread_annotations.h)
+# checked by the compiler; GCC ignores them, so this lane is what enforces
+# them. Unoptimised: the analysis needs no code generation worth waiting for.
+thread_safety_build() {
+  echo "=== build-clang: Clang with -Wthread-safety"
+  CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DRAVELKO_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-Wthread-safety \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  cmake --build build-clang -j "$jobs"
+}
+
 ran=0
 second_tries=$(mktemp)
 trap 'rm -f "$second_tries"' EXIT
@@ -70,5 +83,6 @@ build_and_test build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=addr
   -DRAVELKO_BENCH=OFF
 build_and_test build-tsan "audio|sound|threads" "audio_tests audio_sound_tests chat_sound_tests platform_tests board_tests board_follower_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \
   -DRAVELKO_BENCH=OFF
+thread_safety_build
 tools/run-fuzzers.sh 20
 summary

@@ -14,16 +14,11 @@
 
 namespace ravelko::testing {
 
-// Polls, since the player tells nobody when a clip ends. The limit catches
-// hangs; it is no speed goal.
+// Waits for the current clip's end. The limit catches hangs; it is no speed
+// goal.
 inline bool waitUntilStopped(const AudioPlayer& player) {
-  for (int i = 0; i < 1000; ++i) {
-    if (player.current() != nullptr && stateOf(*player.current()) == PlayerState::kStopped) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  return player.current() != nullptr &&
+         WaitUntilStopped(*player.current(), std::chrono::seconds(10));
 }
 
 // The kinds of the log's calls, runs of one kind counted once.

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "audio/audio_player.h"
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 #include "tests/audio/reference_decode.h"
 
 extern char** environ;
@@ -194,11 +194,7 @@ std::vector<float> stretchOf(const std::string& clip, double fromSeconds) {
 }
 
 bool waitUntilStopped(const AudioPlayer& player) {
-  for (int i = 0; i < 1000; ++i) {
-    if (player.current() && stateOf(*player.current()) == PlayerState::kStopped) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+  return player.current() != nullptr && WaitUntilStopped(*player.current(), 10s);
 }
 
 template <class F>
@@ -521,10 +517,17 @@ TEST_F(SoundServer, RouteIsHonoured) {
 // The output reports the buffer the server granted; it must be the small
 // one asked for, so that sound starts and stops at once.
 TEST_F(SoundServer, OutputBufferIsAtMost20Ms) {
-  auto output = makePulseOutput();
+  struct Buffer final : PulseOutputObserver {
+    std::atomic<long> micros{0};
+    void opened(long bufferMicros) override { micros = bufferMicros; }
+    void queued(std::chrono::steady_clock::time_point) override {}
+    void underrun(std::chrono::steady_clock::time_point) override {}
+  };
+  auto buffer = std::make_shared<Buffer>();
+  auto output = makePulseOutput(buffer);
   ASSERT_TRUE(output->open(44100, 2));
-  EXPECT_GT(figuresOf(*output).bufferMicros, 0);
-  EXPECT_LE(figuresOf(*output).bufferMicros, 20000);
+  EXPECT_GT(buffer->micros.load(), 0);
+  EXPECT_LE(buffer->micros.load(), 20000);
   output->close();
 }
 

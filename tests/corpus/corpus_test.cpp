@@ -206,14 +206,9 @@ std::vector<CorpusFile> disguised() {
   };
 }
 
-// Polls, since the player tells nobody when a clip ends.
 bool waitUntilStopped(const AudioPlayer& player) {
-  const auto limit = Clock::now() + kClipEnds;
-  while (Clock::now() < limit) {
-    if (player.current() == nullptr || stateOf(*player.current()) == PlayerState::kStopped) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return false;
+  return player.current() == nullptr ||
+         WaitUntilStopped(*player.current(), kClipEnds);
 }
 
 // open, then writes of whole frames, then at most one drain, then close; or

@@ -3,7 +3,8 @@
 // thread. The GUI thread only ever takes the event loop's lock for a moment
 // to ask for something; the asking and answering happen on the event
 // thread. A dropped connection is made afresh a second later, so a server
-// that comes back is found again.
+// that comes back is found again. Why it is not the clips' connection:
+// audio/pulse/pulse_context.h.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <functional>
 #include <vector>
+
+#include "audio/pulse/pulse_loop_lock.h"
 
 namespace ravelko {
 
@@ -45,41 +48,46 @@ class PulseSession {
 
   // Holds the loop's lock for the scope; the event thread holds it only while
   // it handles an event, so taking it never waits on the server.
-  class Lock {
+  class SCOPED_CAPABILITY Lock {
    public:
-    explicit Lock(const PulseSession& session);
-    ~Lock();
+    explicit Lock(const PulseSession& session) ACQUIRE(session.loopLock_)
+        : guard_(session.loopLock_) {}
+    ~Lock() RELEASE() {}
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
    private:
-    pa_threaded_mainloop* loop_;
+    PulseLoopGuard guard_;
   };
 
-  // The ready connection, or null. REQUIRES: the lock.
-  pa_context* context() const { return ready_ ? context_ : nullptr; }
+  PulseLoopLock& loopLock() const RETURN_CAPABILITY(loopLock_) { return loopLock_; }
+
+  // The ready connection, or null.
+  pa_context* context() const REQUIRES(loopLock_) { return ready_ ? context_ : nullptr; }
 
   // Waits, the lock held (and released while asleep), until done() is true
   // or limit has passed; parts wake the wait through wake(). Returns done().
-  // REQUIRES: the lock, started, and not on the event thread.
-  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
-  // Wakes waitUntil. REQUIRES: the lock.
-  void wake();
+  // REQUIRES: started, and not on the event thread.
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+      REQUIRES(loopLock_);
+  // Wakes waitUntil.
+  void wake() REQUIRES(loopLock_);
 
  private:
   static void onState(pa_context* context, void* self);
   static void onEvent(pa_context* context, pa_subscription_event_type_t type, uint32_t,
                       void* self);
   static void onRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
-  void connect();
-  void dropContext();
+  void connect() REQUIRES(loopLock_);
+  void dropContext() REQUIRES(loopLock_);
 
   pa_threaded_mainloop* const loop_;
+  mutable PulseLoopLock loopLock_{loop_};
   std::vector<Part*> parts_;
   bool running_ = false;
-  pa_context* context_ = nullptr;  // under the lock, like every member below
-  bool ready_ = false;
-  pa_time_event* retry_ = nullptr;
+  pa_context* context_ GUARDED_BY(loopLock_) = nullptr;
+  bool ready_ GUARDED_BY(loopLock_) = false;
+  pa_time_event* retry_ GUARDED_BY(loopLock_) = nullptr;
 };
 
 }  // namespace ravelko

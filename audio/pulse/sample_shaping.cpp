@@ -1,4 +1,4 @@
-#include "audio/sample_shaping.h"
+#include "audio/pulse/sample_shaping.h"
 
 #include <cstring>
 

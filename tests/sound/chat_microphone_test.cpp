@@ -1,6 +1,6 @@
 // The chat microphone's module handling against the test session's real
 // sound server: what is loaded, what a start sweeps up, what the end leaves.
-#include "audio/chat_microphone.h"
+#include "sound/chat_microphone.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "audio/chat_modules.h"
+#include "sound/chat_modules.h"
 
 namespace ravelko {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/pulse_session.h"
+#include "sound/pulse_session.h"
 
 namespace ravelko {
 

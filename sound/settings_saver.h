@@ -4,12 +4,12 @@
 #pragma once
 
 #include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "app/sound_settings.h"
+#include "sound/sound_settings.h"
+#include "platform/mutex.h"
 
 namespace ravelko {
 
@@ -22,16 +22,16 @@ class SettingsSaver {
   ~SettingsSaver();
 
   // Queues settings to be written; returns at once.
-  void save(const SoundSettings& settings);
+  void save(const SoundSettings& settings) EXCLUDES(mutex_);
 
  private:
-  void run();
+  void run() EXCLUDES(mutex_);
 
   const std::string path_;
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable wake_;
-  std::optional<SoundSettings> pending_;
-  bool ending_ = false;
+  std::optional<SoundSettings> pending_ GUARDED_BY(mutex_);
+  bool ending_ GUARDED_BY(mutex_) = false;
   std::thread thread_;
 };
 

@@ -1,10 +1,10 @@
-#include "audio/pulse_stream_pool.h"
+#include "audio/pulse/pulse_stream_pool.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
 
-#include "audio/pulse_operation.h"
+#include "audio/pulse/pulse_operation.h"
 
 namespace ravelko {
 namespace {

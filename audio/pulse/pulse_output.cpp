@@ -2,7 +2,7 @@
 // threading protocol. In short, the worker calls open, write, drain and
 // close and waits on the event loop; pause, reset and destruction come
 // from other threads and only post tasks to the event thread.
-#include "audio/pulse_output.h"
+#include "audio/pulse/pulse_output.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/pulse_connection.h"
-#include "audio/sample_shaping.h"
+#include "audio/pulse/pulse_connection.h"
+#include "audio/pulse/sample_shaping.h"
 
 namespace ravelko {
 namespace {
@@ -35,7 +35,8 @@ constexpr auto kAhead = std::chrono::milliseconds(120);
 // loop lock.
 class ClipStreams final : public StreamUser {
  public:
-  explicit ClipStreams(pa_threaded_mainloop* loop) : loop_(loop) {}
+  ClipStreams(pa_threaded_mainloop* loop, std::shared_ptr<PulseOutputObserver> observer)
+      : loop_(loop), observer_(std::move(observer)) {}
 
   std::vector<std::shared_ptr<PooledStream>> streams;
   std::vector<std::uint8_t> staged;  // decoded ahead, not yet handed over
@@ -49,9 +50,6 @@ class ClipStreams final : public StreamUser {
   std::atomic<bool> reset{false};
   std::atomic<bool> paused{false};
   std::atomic<long> bufferMicros{0};
-  std::atomic<int> underruns{0};
-  std::atomic<SteadyTime> firstQueued{};
-  std::atomic<SteadyTime> lastUnderrun{};
 
   // Hands the server as much of staged as every stream has room for.
   // True when something went.
@@ -65,9 +63,7 @@ class ClipStreams final : public StreamUser {
     for (const auto& stream : streams) went = stream->write(staged.data(), room) || went;
     if (!went) return false;
     wroteAny = true;
-    if (started && firstQueued.load() == SteadyTime{}) {
-      firstQueued = std::chrono::steady_clock::now();
-    }
+    if (observer_ && started) observer_->queued(std::chrono::steady_clock::now());
     staged.erase(staged.begin(), staged.begin() + static_cast<long>(room));
     return true;
   }
@@ -78,7 +74,7 @@ class ClipStreams final : public StreamUser {
     for (const auto& stream : streams) stream->start();
     started = true;
     // Audio handed over while corked starts sounding now.
-    if (wroteAny) firstQueued = std::chrono::steady_clock::now();
+    if (observer_ && wroteAny) observer_->queued(std::chrono::steady_clock::now());
   }
 
   // Gives every stream back to the pool (silenced and emptied) and wakes
@@ -99,6 +95,10 @@ class ClipStreams final : public StreamUser {
   void giveUp(PulseStreamPool& pool) { release(pool, /*reusable=*/reset); }
 
   void wake() { pa_threaded_mainloop_signal(loop_, 0); }
+
+  void opened() {
+    if (observer_) observer_->opened(bufferMicros);
+  }
 
   void dropDrains() {
     for (pa_operation* op : drains) {
@@ -127,8 +127,7 @@ class ClipStreams final : public StreamUser {
   // clip's end, not a gap (the drain request may not be sent yet).
   void onUnderflow() override {
     if (finishing && staged.empty()) return;
-    ++underruns;
-    lastUnderrun = std::chrono::steady_clock::now();
+    if (observer_) observer_->underrun(std::chrono::steady_clock::now());
   }
 
   static void onDrained(pa_stream*, int success, void* self) {
@@ -139,19 +138,24 @@ class ClipStreams final : public StreamUser {
 
  private:
   pa_threaded_mainloop* const loop_;
+  const std::shared_ptr<PulseOutputObserver> observer_;  // null but in benchmarks and tests
 };
 
 class PulseOutput final : public AudioOutput {
  public:
-  explicit PulseOutput(std::shared_ptr<PulseConnection> connection)
+  PulseOutput(std::shared_ptr<PulseConnection> connection,
+              std::shared_ptr<PulseOutputObserver> observer)
       : connection_(std::move(connection)),
         loop_(connection_->loop()),
         playedAt_(std::chrono::steady_clock::now()),
-        clip_(std::make_shared<ClipStreams>(loop_)) {
+        clip_(std::make_shared<ClipStreams>(loop_, std::move(observer))) {
     // Whether the server is running is asked now, at play(), so that the
     // answer is in by the time the first frame is decoded.
     if (connection_->start()) {
-      connection_->post([connection = connection_.get(), at = playedAt_] { connection->ping(at); });
+      connection_->post([connection = connection_.get(), at = playedAt_] {
+        connection->loopLock().assertHeld();  // a posted task
+        connection->ping(at);
+      });
     }
   }
   PulseOutput(const PulseOutput&) = delete;
@@ -165,25 +169,21 @@ class PulseOutput final : public AudioOutput {
   void reset() override;
   void close() override;
 
-  PulseOutputFigures figures() const {
-    return {clip_->bufferMicros.load(), clip_->underruns.load(), clip_->firstQueued.load(),
-            clip_->lastUnderrun.load()};
-  }
-
  private:
   // Sleeps on the event loop until done() holds (true), or reset, the
   // deadline or the loss of the streams comes first (false). Under the
   // loop lock.
   template <class Done>
-  bool waitFor(SteadyTime deadline, Done done);
+  bool waitFor(SteadyTime deadline, Done done) REQUIRES(connection_->loopLock());
   // Starts the clip once the server has answered since play(), unless
   // paused; false when that did not happen by deadline.
-  bool startBy(SteadyTime deadline);
+  bool startBy(SteadyTime deadline) REQUIRES(connection_->loopLock());
   // Waits until progress() holds; false on reset, when the streams are
   // lost, or when there was none for the stall limit (plus extra) and the
   // server then did not answer within the limit. A paused clip waits on.
   template <class Progress>
-  bool waitForProgress(std::chrono::microseconds extra, Progress progress);
+  bool waitForProgress(std::chrono::microseconds extra, Progress progress)
+      REQUIRES(connection_->loopLock());
 
   const std::shared_ptr<PulseConnection> connection_;
   pa_threaded_mainloop* const loop_;
@@ -208,7 +208,7 @@ bool PulseOutput::waitFor(SteadyTime deadline, Done done) {
     if (std::chrono::steady_clock::now() >= deadline) break;
     if (timer == nullptr) timer = connection_->wakeAt(deadline);
     if (timer == nullptr) break;
-    pa_threaded_mainloop_wait(loop_);
+    connection_->loopLock().wait();
   }
   connection_->freeTimer(timer);
   return ok;
@@ -226,12 +226,13 @@ bool PulseOutput::open(int rate, int channels) {
   const auto formats = formatsFor(route, static_cast<std::uint32_t>(rate), streamChannels);
   const SteadyTime deadline = playedAt_ + kStartLimit;
 
-  pa_threaded_mainloop_lock(loop_);
+  connection_->loopLock().lock();
   // A reset posted before this clip's play gives its stream back first.
   connection_->runPosted();
   pa_context* context = nullptr;
   bool ok = waitFor(deadline,
                     [&] {
+                      connection_->loopLock().assertHeld();  // inside waitFor
                       context = connection_->readyContext();
                       return context != nullptr || !connection_->connecting();
                     }) &&
@@ -254,6 +255,7 @@ bool PulseOutput::open(int rate, int channels) {
   }
   if (ok) {
     clip_->bufferMicros = clip_->streams.front()->bufferMicros();
+    clip_->opened();
     const std::size_t frameBytes = 2u * streamChannels;
     clip_->aheadBytes = static_cast<std::size_t>(rate) * frameBytes *
                         static_cast<std::size_t>(kAhead.count()) / 1000;
@@ -263,7 +265,7 @@ bool PulseOutput::open(int rate, int channels) {
     // made late, serves the next clip as well as a fresh one would.
     clip_->release(connection_->pool());
   }
-  pa_threaded_mainloop_unlock(loop_);
+  connection_->loopLock().unlock();
   return ok;
 }
 
@@ -274,6 +276,7 @@ bool PulseOutput::startBy(SteadyTime deadline) {
     // late: the audio queued meanwhile stays corked and is flushed.
     const bool alive = waitFor(deadline, [&] {
       clip_->pump();  // corked: the server holds it until the start
+      connection_->loopLock().assertHeld();  // inside waitFor
       return connection_->answeredSince(playedAt_) && !clip_->streams.empty();
     });
     if (!alive) return false;
@@ -289,7 +292,10 @@ bool PulseOutput::waitForProgress(std::chrono::microseconds extra, Progress prog
   for (;;) {
     const SteadyTime since = std::chrono::steady_clock::now();
     const bool ok = waitFor(since + kStallLimit + extra,
-                            [&] { return !clip_->keepLiving(connection_->pool()) || progress(); });
+                            [&] {
+                              connection_->loopLock().assertHeld();  // inside waitFor
+                              return !clip_->keepLiving(connection_->pool()) || progress();
+                            });
     if (clip_->streams.empty()) return false;
     if (ok) return true;
     if (clip_->reset) return false;
@@ -308,7 +314,7 @@ bool PulseOutput::waitForProgress(std::chrono::microseconds extra, Progress prog
 bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
   if (clip_->reset || channels_ == 0) return false;
   shapeSamples(samples, frames, channels_, gainPermille_, &shaped_);
-  pa_threaded_mainloop_lock(loop_);
+  PulseLoopGuard lock(connection_->loopLock());
   bool ok = !clip_->streams.empty();
   std::size_t done = 0;
   while (ok) {
@@ -328,13 +334,12 @@ bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
     });
   }
   if (!ok) clip_->giveUp(connection_->pool());
-  pa_threaded_mainloop_unlock(loop_);
   return ok;
 }
 
 bool PulseOutput::drain() {
   if (clip_->reset) return false;
-  pa_threaded_mainloop_lock(loop_);
+  PulseLoopGuard lock(connection_->loopLock());
   clip_->finishing = true;
   bool ok = !clip_->streams.empty() && startBy(playedAt_ + kStartLimit);
   // Everything decoded ahead goes to the server first, then its own drain.
@@ -369,7 +374,6 @@ bool PulseOutput::drain() {
   }
   clip_->dropDrains();
   if (!ok) clip_->giveUp(connection_->pool());
-  pa_threaded_mainloop_unlock(loop_);
   return ok;
 }
 
@@ -392,7 +396,10 @@ void PulseOutput::reset() {
   // just about to sleep; the posted task, run under the lock, wakes it.
   pa_threaded_mainloop_signal(loop_, 0);
   connection_->post(
-      [clip = clip_, connection = connection_.get()] { clip->release(connection->pool()); });
+      [clip = clip_, connection = connection_.get()] {
+        connection->loopLock().assertHeld();  // a posted task
+        clip->release(connection->pool());
+      });
 }
 
 void PulseOutput::close() {
@@ -401,32 +408,28 @@ void PulseOutput::close() {
   // well would only make the cut clip's worker contend with the next
   // clip's start.
   if (loop_ == nullptr || clip_->reset) return;
-  pa_threaded_mainloop_lock(loop_);
+  PulseLoopGuard lock(connection_->loopLock());
   clip_->release(connection_->pool());
-  pa_threaded_mainloop_unlock(loop_);
 }
 
 }  // namespace
 
 OutputFactory pulseOutputs() { return pulseOutputs(std::make_shared<SoundRouting>()); }
 
-OutputFactory pulseOutputs(std::shared_ptr<const SoundRouting> routing) {
+OutputFactory pulseOutputs(std::shared_ptr<const SoundRouting> routing,
+                           PulseObserverFactory watch) {
   // Connecting starts now, on the event thread, so the first clip finds
   // the server ready.
   auto connection = std::make_shared<PulseConnection>(std::move(routing));
   connection->start();
-  return [connection]() -> std::unique_ptr<AudioOutput> {
-    return std::make_unique<PulseOutput>(connection);
+  return [connection, watch = std::move(watch)]() -> std::unique_ptr<AudioOutput> {
+    return std::make_unique<PulseOutput>(connection, watch ? watch() : nullptr);
   };
 }
 
-std::unique_ptr<AudioOutput> makePulseOutput() {
+std::unique_ptr<AudioOutput> makePulseOutput(std::shared_ptr<PulseOutputObserver> observer) {
   return std::make_unique<PulseOutput>(
-      std::make_shared<PulseConnection>(std::make_shared<SoundRouting>()));
-}
-
-PulseOutputFigures figuresOf(const AudioOutput& pulseOutput) {
-  return static_cast<const PulseOutput&>(pulseOutput).figures();
+      std::make_shared<PulseConnection>(std::make_shared<SoundRouting>()), std::move(observer));
 }
 
 }  // namespace ravelko

@@ -1,4 +1,4 @@
-#include "app/settings_saver.h"
+#include "sound/settings_saver.h"
 
 #include <utility>
 
@@ -9,7 +9,7 @@ SettingsSaver::SettingsSaver(std::string path)
 
 SettingsSaver::~SettingsSaver() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     ending_ = true;
   }
   wake_.notify_one();
@@ -18,16 +18,16 @@ SettingsSaver::~SettingsSaver() {
 
 void SettingsSaver::save(const SoundSettings& settings) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     pending_ = settings;
   }
   wake_.notify_one();
 }
 
 void SettingsSaver::run() {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return pending_ || ending_; });
+    while (!pending_ && !ending_) lock.wait(wake_);
     if (!pending_) return;  // ending, nothing left to write
     SoundSettings settings = std::move(*pending_);
     pending_.reset();

@@ -1,4 +1,4 @@
-#include "audio/pulse_connection.h"
+#include "audio/pulse/pulse_connection.h"
 
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <utility>
+
+#include "audio/pulse/pulse_context.h"
 
 namespace ravelko {
 namespace {
@@ -27,14 +29,16 @@ PulseConnection::PulseConnection(std::shared_ptr<const SoundRouting> routing)
 PulseConnection::~PulseConnection() {
   if (loop_ == nullptr) return;
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-  if (running_) pa_threaded_mainloop_lock(loop_);
+  // Without a running event thread the loop is ours alone.
+  if (running_) loopLock_.lock();
+  loopLock_.assertHeld();
   runPosted();
   pool_.releaseAll();
   dropContext();
   if (housekeeping_ != nullptr) api->time_free(housekeeping_);
   if (wakeEvent_ != nullptr) api->io_free(wakeEvent_);
   if (running_) {
-    pa_threaded_mainloop_unlock(loop_);
+    loopLock_.unlock();
     pa_threaded_mainloop_stop(loop_);  // joins the event thread
   }
   pa_threaded_mainloop_free(loop_);
@@ -48,23 +52,29 @@ bool PulseConnection::start() {
     if (wakeFd_ < 0) return;
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     // The thread is not running yet, so the loop is ours without its lock.
+    loopLock_.assertHeld();
     wakeEvent_ = api->io_new(
         api, wakeFd_, PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
-          static_cast<PulseConnection*>(self)->onPosted();
+          auto* connection = static_cast<PulseConnection*>(self);
+          connection->loopLock_.assertHeld();  // the event thread
+          connection->onPosted();
         },
         this);
     housekeeping_ = api->time_new(api, nullptr, &PulseConnection::onHousekeeping, this);
     pa_threaded_mainloop_set_name(loop_, "sound-server");
     running_ = wakeEvent_ != nullptr && pa_threaded_mainloop_start(loop_) == 0;
-    if (running_) post([this] { connect(); });
+    if (running_) post([this] {
+      loopLock_.assertHeld();  // a posted task
+      connect();
+    });
   });
   return running_;
 }
 
 void PulseConnection::post(std::function<void()> task) {
   {
-    std::lock_guard lock(postedMutex_);
+    MutexLock lock(postedMutex_);
     posted_.push_back(std::move(task));
   }
   if (wakeFd_ >= 0) {
@@ -83,7 +93,7 @@ void PulseConnection::runPosted() {
   for (;;) {
     std::vector<std::function<void()>> tasks;
     {
-      std::lock_guard lock(postedMutex_);
+      MutexLock lock(postedMutex_);
       tasks.swap(posted_);
     }
     if (tasks.empty()) return;
@@ -106,13 +116,7 @@ bool PulseConnection::connecting() const {
 void PulseConnection::connect() {
   if (context_ != nullptr && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) return;
   dropContext();
-  context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Ravelko");
-  if (context_ != nullptr) {
-    pa_context_set_state_callback(context_, &PulseConnection::onContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      dropContext();
-    }
-  }
+  context_ = startConnect(pa_threaded_mainloop_get_api(loop_), &PulseConnection::onContextState, this);
   connectStarted_ = std::chrono::steady_clock::now();
   armHousekeeping();
 }
@@ -121,16 +125,12 @@ void PulseConnection::dropContext() {
   pool_.releaseAll();
   pingsInFlight_.clear();
   lastPingSent_ = {};
-  if (context_ == nullptr) return;
-  // Disconnecting closes the socket without waiting for the server.
-  pa_context_set_state_callback(context_, nullptr, nullptr);
-  pa_context_disconnect(context_);
-  pa_context_unref(context_);
-  context_ = nullptr;
+  dropConnection(context_);
 }
 
 void PulseConnection::onContextState(pa_context* context, void* self) {
   auto* connection = static_cast<PulseConnection*>(self);
+  connection->loopLock_.assertHeld();  // the event thread
   const pa_context_state_t state = pa_context_get_state(context);
   if (state == PA_CONTEXT_READY) {
     connection->pool_.prepare(context, connection->wanted());
@@ -148,7 +148,9 @@ void PulseConnection::ping(SteadyTime since) {
   pa_context* context = readyContext();
   if (context == nullptr) return;
   const auto answered = [](pa_context*, const pa_stat_info*, void* self) {
-    static_cast<PulseConnection*>(self)->onPingAnswered();
+    auto* connection = static_cast<PulseConnection*>(self);
+    connection->loopLock_.assertHeld();  // the event thread
+    connection->onPingAnswered();
   };
   if (pa_operation* op = pa_context_stat(context, answered, this)) {
     pa_operation_unref(op);
@@ -193,6 +195,7 @@ void PulseConnection::armHousekeeping() {
 
 void PulseConnection::onHousekeeping(pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
   auto* connection = static_cast<PulseConnection*>(self);
+  connection->loopLock_.assertHeld();  // the event thread
   if (connection->connecting() &&
       std::chrono::steady_clock::now() - connection->connectStarted_ > kConnectLimit) {
     connection->dropContext();  // a stalled handshake; try afresh

@@ -1,4 +1,4 @@
-#include "audio/chat_modules.h"
+#include "sound/chat_modules.h"
 
 namespace ravelko {
 namespace {

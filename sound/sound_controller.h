@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/settings_saver.h"
-#include "app/sound_settings.h"
-#include "audio/chat_microphone.h"
-#include "audio/pulse_session.h"
-#include "audio/sound_devices.h"
+#include "sound/settings_saver.h"
+#include "sound/sound_settings.h"
+#include "sound/chat_microphone.h"
+#include "sound/pulse_session.h"
+#include "sound/sound_devices.h"
 #include "audio/sound_route.h"
 
 namespace ravelko {

@@ -12,12 +12,31 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "audio/audio_output.h"
 #include "audio/sound_route.h"
 
 namespace ravelko {
+
+// Watches one output for a benchmark or a test; the program installs none.
+// Every call comes on the clip's worker or on the event thread, with the
+// event loop's lock held, and must return at once.
+class PulseOutputObserver {
+ public:
+  virtual ~PulseOutputObserver() = default;
+  // The clip's streams are ready; the server granted the output stream a
+  // playback buffer of bufferMicros.
+  virtual void opened(long bufferMicros) = 0;
+  // Samples were handed over on a running stream (or the uncork made those
+  // handed over while corked sound), at `at`. Said for every hand-over.
+  virtual void queued(std::chrono::steady_clock::time_point at) = 0;
+  // The server ran out of audio in the middle of the clip, at `at`.
+  virtual void underrun(std::chrono::steady_clock::time_point at) = 0;
+};
+// Gives each output made its observer (null: none).
+using PulseObserverFactory = std::function<std::shared_ptr<PulseOutputObserver>()>;
 
 // Outputs that share one connection to the server and one event thread
 // (pulse_connection.h), which start connecting when the factory is made, off
@@ -36,21 +55,11 @@ OutputFactory pulseOutputs();
 // outputSink (empty: the default sink, followed when it changes), and a
 // copy in step to mixSink when that is set and present, at volumePercent
 // (applied to our samples only, never to a sink).
-OutputFactory pulseOutputs(std::shared_ptr<const SoundRouting> routing);
+// watch, when given, is asked for each output's observer as it is made.
+OutputFactory pulseOutputs(std::shared_ptr<const SoundRouting> routing,
+                           PulseObserverFactory watch = nullptr);
 
 // One output with a connection of its own, connecting from its making.
-std::unique_ptr<AudioOutput> makePulseOutput();
-
-// What the benchmarks read of a PulseAudio output.
-struct PulseOutputFigures {
-  long bufferMicros = 0;  // the playback buffer the server granted
-  int underruns = 0;      // times the server ran out of audio
-  // The first sample handed over on a running stream (or its uncork).
-  std::chrono::steady_clock::time_point firstQueued{};
-  // When the server last reported running out (told apart from the
-  // machine being stopped by the benchmarks).
-  std::chrono::steady_clock::time_point lastUnderrun{};
-};
-PulseOutputFigures figuresOf(const AudioOutput& pulseOutput);
+std::unique_ptr<AudioOutput> makePulseOutput(std::shared_ptr<PulseOutputObserver> observer = nullptr);
 
 }  // namespace ravelko

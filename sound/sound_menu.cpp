@@ -1,4 +1,4 @@
-#include "app/sound_menu.h"
+#include "sound/sound_menu.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/about_dialog.h"
+#include "ui/about_dialog.h"
 #include "platform/encoding.h"
 
 namespace ravelko {

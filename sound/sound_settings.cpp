@@ -1,4 +1,4 @@
-#include "app/sound_settings.h"
+#include "sound/sound_settings.h"
 
 #include <charconv>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "app/sound_controller.h"
+#include "sound/sound_controller.h"
 
 #include <QMetaObject>
 #include <utility>
 
-#include "audio/chat_modules.h"
+#include "sound/chat_modules.h"
 
 namespace ravelko {
 namespace {

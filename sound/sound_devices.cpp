@@ -1,9 +1,9 @@
-#include "audio/sound_devices.h"
+#include "sound/sound_devices.h"
 
 #include <algorithm>
 
-#include "audio/chat_modules.h"
-#include "audio/pulse_operation.h"
+#include "sound/chat_modules.h"
+#include "audio/pulse/pulse_operation.h"
 
 namespace ravelko {
 namespace {

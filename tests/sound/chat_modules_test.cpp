@@ -1,9 +1,9 @@
-#include "audio/chat_modules.h"
+#include "sound/chat_modules.h"
 
 #include <gtest/gtest.h>
 
-#include "app/sound_controller.h"
-#include "audio/sound_devices.h"
+#include "sound/sound_controller.h"
+#include "sound/sound_devices.h"
 
 namespace ravelko {
 namespace {

@@ -1,5 +1,5 @@
 // "关于 Ravelko": the version, the program's licence and every clip's credits.
-#include "app/about_dialog.h"
+#include "ui/about_dialog.h"
 
 #include <gtest/gtest.h>
 

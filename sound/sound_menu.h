@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <functional>
 
-#include "app/sound_controller.h"
+#include "sound/sound_controller.h"
 #include "ui/main_window.h"
 
 namespace ravelko {

@@ -1,4 +1,4 @@
-#include "app/sound_settings.h"
+#include "sound/sound_settings.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/settings_saver.h"
+#include "sound/settings_saver.h"
 #include "platform/file_io.h"
 
 namespace ravelko {

@@ -1,6 +1,7 @@
-#include "audio/pulse_session.h"
+#include "sound/pulse_session.h"
 
-#include "audio/pulse_operation.h"
+#include "audio/pulse/pulse_context.h"
+#include "audio/pulse/pulse_operation.h"
 
 namespace ravelko {
 namespace {
@@ -22,14 +23,6 @@ PulseSession::PulseSession() : loop_(pa_threaded_mainloop_new()) {}
 PulseSession::~PulseSession() {
   stop();
   if (loop_ != nullptr) pa_threaded_mainloop_free(loop_);
-}
-
-PulseSession::Lock::Lock(const PulseSession& session) : loop_(session.loop_) {
-  if (loop_ != nullptr) pa_threaded_mainloop_lock(loop_);
-}
-
-PulseSession::Lock::~Lock() {
-  if (loop_ != nullptr) pa_threaded_mainloop_unlock(loop_);
 }
 
 void PulseSession::start() {
@@ -57,11 +50,11 @@ void PulseSession::stop() {
 
 void PulseSession::connect() {
   pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-  context_ = pa_context_new(api, "Ravelko");
+  context_ = startConnect(api, &PulseSession::onState, this);
   if (context_ != nullptr) {
-    pa_context_set_state_callback(context_, &PulseSession::onState, this);
+    // Under the loop lock: no event is handled before the callback is set.
     pa_context_set_subscribe_callback(context_, &PulseSession::onEvent, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) return;
+    return;
   }
   timeval when = after(kRetryDelay);
   retry_ = api->time_new(api, &when, &PulseSession::onRetry, this);
@@ -69,16 +62,13 @@ void PulseSession::connect() {
 
 void PulseSession::dropContext() {
   if (context_ == nullptr) return;
-  pa_context_set_state_callback(context_, nullptr, nullptr);
-  pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-  pa_context_disconnect(context_);
-  pa_context_unref(context_);
-  context_ = nullptr;
+  dropConnection(context_);
   ready_ = false;
 }
 
 void PulseSession::onState(pa_context* context, void* self) {
   auto* session = static_cast<PulseSession*>(self);
+  session->loopLock_.assertHeld();  // the event thread
   switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
       session->ready_ = true;
@@ -113,12 +103,14 @@ void PulseSession::onState(pa_context* context, void* self) {
 void PulseSession::onEvent(pa_context* context, pa_subscription_event_type_t type, uint32_t,
                            void* self) {
   auto* session = static_cast<PulseSession*>(self);
+  session->loopLock_.assertHeld();  // the event thread
   for (Part* part : session->parts_) part->changed(context, type);
 }
 
 void PulseSession::onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*,
                            void* self) {
   auto* session = static_cast<PulseSession*>(self);
+  session->loopLock_.assertHeld();  // the event thread
   api->time_free(event);
   session->retry_ = nullptr;
   session->dropContext();
@@ -142,10 +134,11 @@ bool PulseSession::waitUntil(const std::function<bool()>& done, std::chrono::mil
       [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
         auto* ringing = static_cast<Alarm*>(data);
         ringing->rang = true;
+        ringing->session->loopLock_.assertHeld();  // the event thread
         ringing->session->wake();
       },
       &alarm);
-  while (!done() && !alarm.rang) pa_threaded_mainloop_wait(loop_);
+  while (!done() && !alarm.rang) loopLock_.wait();
   api->time_free(event);
   return done();
 }

@@ -1,8 +1,8 @@
-#include "audio/chat_microphone.h"
+#include "sound/chat_microphone.h"
 
 #include <cstdio>
 
-#include "audio/chat_modules.h"
+#include "sound/chat_modules.h"
 
 namespace ravelko {
 
@@ -22,11 +22,16 @@ void ChatMicrophone::release(std::chrono::milliseconds limit) {
   PulseSession::Lock lock(session_);
   releasing_ = true;
   reconcile();
-  session_.waitUntil([this] { return context_ == nullptr || (busy_ == 0 && !holdsAny()); },
-                     limit);
+  session_.waitUntil(
+      [this] {
+        session_.loopLock().assertHeld();  // inside waitUntil
+        return context_ == nullptr || (busy_ == 0 && !holdsAny());
+      },
+      limit);
 }
 
 void ChatMicrophone::connected(pa_context* context) {
+  session_.loopLock().assertHeld();  // the event thread
   context_ = context;
   swept_ = false;
   refused_ = false;
@@ -34,6 +39,7 @@ void ChatMicrophone::connected(pa_context* context) {
 }
 
 void ChatMicrophone::disconnected() {
+  session_.loopLock().assertHeld();  // the event thread
   // Whatever was loaded belongs to a server we no longer see; if it is the
   // same server, the next connection sweeps it up as a leftover.
   context_ = nullptr;
@@ -98,6 +104,7 @@ void ChatMicrophone::load(const char* name, const std::string& arguments, uint32
 
 void ChatMicrophone::onLoaded(pa_context* context, uint32_t index, void* self) {
   auto* chat = static_cast<ChatMicrophone*>(self);
+  chat->session_.loopLock().assertHeld();  // the event thread
   if (chat->loading_ == nullptr) return;
   --chat->busy_;
   if (index != PA_INVALID_INDEX) {
@@ -139,6 +146,7 @@ void ChatMicrophone::unload(Unload which) {
 void ChatMicrophone::onModule(pa_context* context, const pa_module_info* info, int eol,
                               void* self) {
   auto* chat = static_cast<ChatMicrophone*>(self);
+  chat->session_.loopLock().assertHeld();  // the event thread
   if (chat->context_ == nullptr) return;
   if (eol == 0) {
     if (info == nullptr || info->argument == nullptr || !isChatModule(info->argument)) return;
@@ -181,6 +189,7 @@ void ChatMicrophone::forgetUnloaded() {
 
 void ChatMicrophone::onUnloaded(pa_context*, int, void* self) {
   auto* chat = static_cast<ChatMicrophone*>(self);
+  chat->session_.loopLock().assertHeld();  // the event thread
   if (chat->context_ == nullptr) return;
   --chat->busy_;
   chat->finished();
