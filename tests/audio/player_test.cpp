@@ -215,8 +215,12 @@ TEST(AudioPlayer, EmptyPathSilencesTheClipAndEmptiesTheSlot) {
   ASSERT_TRUE(outputs.log(0)->waitFor(Kind::kWrite));
 
   player.play("");
-  EXPECT_EQ(outputs.log(0)->events().back().kind, Kind::kClose);
   EXPECT_EQ(player.current(), nullptr);
+  // A worker the machine held inside a read for longer than the player waits
+  // is handed to the reaper rather than joined; it closes the output when it
+  // comes out, and nothing sounds meanwhile (the output was reset).
+  for (int i = 0; i < 500 && player.playersLeftToJoin() > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(outputs.log(0)->events().back().kind, Kind::kClose);
   EXPECT_EQ(outputs.made(), 1u);
 }
 
