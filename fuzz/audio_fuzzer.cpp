@@ -23,11 +23,14 @@
 #include "audio/decode/mpeg_decoder.h"
 #include "audio/decode/mpeg_stream.h"
 #include "audio/player.h"
+#include "fuzz/fuzz_clip_file.h"
 #include "tests/audio/capture_output.h"
 
 namespace {
 
 using namespace ravelko;
+using ravelko::fuzzing::clipFileWith;
+using ravelko::fuzzing::waitUntilStopped;
 using ravelko::testing::CaptureEvent;
 using ravelko::testing::CaptureFactory;
 using Kind = CaptureEvent::Kind;
@@ -65,23 +68,6 @@ std::vector<std::int16_t> expectedSamples(const std::uint8_t* data, const MpegSt
   }
 }
 
-// A file the player can open by path whose bytes are exactly the input.
-std::string clipFileWith(const std::uint8_t* data, std::size_t size) {
-  static const int fd = memfd_create("fuzz-clip.mp3", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, 0) != 0) fail("no in-memory file");
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t wrote = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (wrote <= 0) fail("cannot write the in-memory file");
-    done += static_cast<std::size_t>(wrote);
-  }
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
-bool waitUntilStopped(const AudioPlayer& player) {
-  return player.current() == nullptr ||
-         WaitUntilStopped(*player.current(), std::chrono::seconds(20));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -102,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CaptureFactory outputs;
   AudioPlayer player(outputs.factory());
-  player.play(clipFileWith(data, size));
+  const std::string path = clipFileWith(data, size);
+  if (path.empty()) fail("no in-memory file");
+  player.play(path);
   if (!waitUntilStopped(player)) fail("the player did not stop: a hang");
   if (outputs.made() != 1) fail("one play made other than one output");
   const auto events = outputs.log(0)->events();

@@ -24,11 +24,14 @@
 #include "audio/decode/clip_format.h"
 #include "audio/decode/whole_clip.h"
 #include "audio/player.h"
+#include "fuzz/fuzz_clip_file.h"
 #include "tests/audio/capture_output.h"
 
 namespace {
 
 using namespace ravelko;
+using ravelko::fuzzing::clipFileWith;
+using ravelko::fuzzing::waitUntilStopped;
 using ravelko::testing::CaptureEvent;
 using ravelko::testing::CaptureFactory;
 using Kind = CaptureEvent::Kind;
@@ -36,22 +39,6 @@ using Kind = CaptureEvent::Kind;
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "decoders fuzzer: %s\n", what);
   std::abort();
-}
-
-std::string clipFileWith(const std::uint8_t* data, std::size_t size) {
-  static const int fd = memfd_create("fuzz-clip.flac", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, 0) != 0) fail("no in-memory file");
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t wrote = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
-    if (wrote <= 0) fail("cannot write the in-memory file");
-    done += static_cast<std::size_t>(wrote);
-  }
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
-bool waitUntilStopped(const AudioPlayer& player) {
-  return player.current() == nullptr ||
-         WaitUntilStopped(*player.current(), std::chrono::seconds(20));
 }
 
 // Inputs that do not already start like one of the formats get a header's
@@ -73,6 +60,7 @@ std::vector<std::uint8_t> dressed(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes = dressed(data, size);
   const std::string path = clipFileWith(bytes.data(), bytes.size());
+  if (path.empty()) fail("no in-memory file");
 
   CaptureFactory outputs;
   AudioPlayer player(outputs.factory());
