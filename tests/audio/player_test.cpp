@@ -47,14 +47,7 @@ TEST_P(PlaysLikeLibmpg123, WholeClipInItsOwnFormat) {
   player.play(fixture(clip.file));
   ASSERT_TRUE(waitUntilStopped(player));
 
-  const auto log = outputs.log(0);
-  const auto events = log->events();
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front().kind, Kind::kOpen);
-  EXPECT_EQ(events.front().rate, clip.rate);
-  EXPECT_EQ(events.front().channels, clip.channels);
-  EXPECT_EQ(log->written(), expected.samples);
-  EXPECT_EQ(kindsOf(*log), (std::vector<Kind>{Kind::kOpen, Kind::kWrite, Kind::kDrain, Kind::kClose}));
+  expectPlayedWhole(*outputs.log(0), clip.rate, clip.channels, expected.samples);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,10 @@
 // end and what they read back from a capture log.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
+#include <cstdint>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -28,6 +31,20 @@ inline std::vector<CaptureEvent::Kind> kindsOf(const CaptureLog& log) {
     if (kinds.empty() || kinds.back() != event.kind) kinds.push_back(event.kind);
   }
   return kinds;
+}
+
+// A clip played whole: the device opened once in the clip's own format, handed
+// exactly `samples`, then drained and closed.
+inline void expectPlayedWhole(const CaptureLog& log, int rate, int channels,
+                              const std::vector<std::int16_t>& samples) {
+  const auto events = log.events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front().kind, CaptureEvent::Kind::kOpen);
+  EXPECT_EQ(events.front().rate, rate);
+  EXPECT_EQ(events.front().channels, channels);
+  EXPECT_EQ(log.written(), samples);
+  using Kind = CaptureEvent::Kind;
+  EXPECT_EQ(kindsOf(log), (std::vector<Kind>{Kind::kOpen, Kind::kWrite, Kind::kDrain, Kind::kClose}));
 }
 
 // A fixture and the format the player should open the device in.
