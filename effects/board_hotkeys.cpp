@@ -1,5 +1,6 @@
 #include "effects/board_hotkeys.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ravelko {
@@ -38,6 +39,14 @@ void BoardHotkeys::bind(const BoardCustomisation& cells) {
     }
     bindings.push_back({idOf(cell), *key, board_.caption(cell)});
   }
+  // Every change of board.ini is read again; only a change of the keys (or of
+  // the captions the desktop shows beside them) takes them again, so a
+  // portal never asks the host to confirm the same keys twice.
+  const auto same = [](const HotkeyBinding& a, const HotkeyBinding& b) {
+    return a.id == b.id && a.key == b.key && a.description == b.description;
+  };
+  if (bound_ && std::equal(bindings.begin(), bindings.end(), bound_->begin(), bound_->end(), same)) return;
+  bound_ = bindings;
   keys_.setBindings(bindings);
   reportStatuses();
 }

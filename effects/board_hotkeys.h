@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "board/cell_customisation.h"
 #include "effects/effect_board.h"
@@ -45,6 +46,7 @@ class BoardHotkeys : public QObject {
 
   EffectBoard& board_;
   GlobalHotkeys& keys_;
+  std::optional<std::vector<HotkeyBinding>> bound_;  // what setBindings() last took
   std::set<std::string> said_;
   std::function<void(CellAddress, const QString&)> refused_;
 };
