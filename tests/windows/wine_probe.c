@@ -1,0 +1,110 @@
+/* Looks at the Windows program from inside its Wine prefix, where the X
+ * side cannot see: the window's own rectangles, a file's attributes and the
+ * modules a process has loaded. Prints one line per answer, in UTF-8.
+ *
+ *   wine_probe window <title>       window <x> <y> <w> <h> client <x> <y> <w> <h> pid <pid>
+ *   wine_probe attributes <path>    attributes <hex> (ffffffff when there is no such entry)
+ *   wine_probe modules <title>      module <full path>, one line per module
+ *   wine_probe file-name <title> <text>
+ *                                   puts text into the file name box of the
+ *                                   open-file dialog of the window's process
+ *
+ * Exit status 0 when the answer was found, 1 when not, 2 on a bad command. */
+#include <windows.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+#include <stdio.h>
+#include <string.h>
+
+static void print_utf8(const wchar_t *text) {
+  char out[4 * MAX_PATH + 64];
+  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, NULL, NULL);
+  if (size > 0) fwrite(out, 1, (size_t)size - 1, stdout);
+}
+
+static int window(const wchar_t *title) {
+  HWND hwnd = FindWindowW(NULL, title);
+  if (!hwnd) return 1;
+  RECT outer, client;
+  POINT origin = {0, 0};
+  DWORD pid = 0;
+  GetWindowRect(hwnd, &outer);
+  GetClientRect(hwnd, &client);
+  ClientToScreen(hwnd, &origin);
+  GetWindowThreadProcessId(hwnd, &pid);
+  printf("window %ld %ld %ld %ld client %ld %ld %ld %ld pid %lu\n", outer.left, outer.top,
+         outer.right - outer.left, outer.bottom - outer.top, origin.x, origin.y,
+         client.right - client.left, client.bottom - client.top, (unsigned long)pid);
+  return 0;
+}
+
+static int attributes(const wchar_t *path) {
+  printf("attributes %08lx\n", (unsigned long)GetFileAttributesW(path));
+  return 0;
+}
+
+static int modules(const wchar_t *title) {
+  HWND hwnd = FindWindowW(NULL, title);
+  DWORD pid = 0;
+  if (!hwnd || !GetWindowThreadProcessId(hwnd, &pid)) return 1;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+  if (snapshot == INVALID_HANDLE_VALUE) return 1;
+  MODULEENTRY32W module;
+  module.dwSize = sizeof module;
+  for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module)) {
+    printf("module ");
+    print_utf8(module.szExePath);
+    printf("\n");
+  }
+  CloseHandle(snapshot);
+  return 0;
+}
+
+/* The file dialog's file name box: a combo box in the Explorer-style dialog,
+ * an edit box in the old one. */
+enum { kFileNameCombo = 0x47c, kFileNameEdit = 0x480 };
+
+struct DialogSearch {
+  DWORD pid;
+  HWND found;
+};
+
+static BOOL CALLBACK find_dialog(HWND hwnd, LPARAM param) {
+  struct DialogSearch *search = (struct DialogSearch *)param;
+  wchar_t class_name[16];
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != search->pid || !IsWindowVisible(hwnd) ||
+      !GetClassNameW(hwnd, class_name, 16) || wcscmp(class_name, L"#32770") != 0)
+    return TRUE;
+  search->found = hwnd;
+  return FALSE;
+}
+
+/* A host types the name through an input method; a test cannot, and X key
+ * events made for characters no key carries reach Wine garbled. */
+static int file_name(const wchar_t *title, const wchar_t *text) {
+  HWND hwnd = FindWindowW(NULL, title);
+  struct DialogSearch search = {0, NULL};
+  if (!hwnd || !GetWindowThreadProcessId(hwnd, &search.pid)) return 1;
+  EnumWindows(find_dialog, (LPARAM)&search);
+  if (!search.found) return 1;
+  HWND box = GetDlgItem(search.found, kFileNameCombo);
+  if (!box) box = GetDlgItem(search.found, kFileNameEdit);
+  return box && SetWindowTextW(box, text) ? 0 : 1;
+}
+
+int main(void) {
+  int argc = 0;
+  wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  int status = 2;
+  if (argv && argc == 3) {
+    if (wcscmp(argv[1], L"window") == 0) status = window(argv[2]);
+    else if (wcscmp(argv[1], L"attributes") == 0) status = attributes(argv[2]);
+    else if (wcscmp(argv[1], L"modules") == 0) status = modules(argv[2]);
+  } else if (argv && argc == 4 && wcscmp(argv[1], L"file-name") == 0) {
+    status = file_name(argv[2], argv[3]);
+  }
+  fflush(stdout);
+  return status;
+}
