@@ -19,6 +19,7 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import unittest.mock
 
 import harness
 
@@ -128,17 +129,18 @@ class WinePrefix:
 
 
 class WineProgram(harness.RunningProgram):
-    """The Windows program started with `wine` from a folder of the prefix.
-    The X window Wine makes carries the Unix process's id, so the harness
-    finds, clicks and types into it as into the Linux program's."""
+    """The Windows program started with `wine` from a folder of the prefix,
+    env adding to the prefix's environment. The X window Wine makes carries
+    the Unix process's id, so the harness finds, clicks and types into it as
+    into the Linux program's."""
 
-    def __init__(self, prefix, program_dir, args=()):
+    def __init__(self, prefix, program_dir, args=(), env=None):
         self.prefix = prefix
         self.program_dir = program_dir
         self.log = tempfile.TemporaryFile(dir=prefix.scratch)
         self.process = subprocess.Popen(
             ["wine", os.path.join(program_dir, os.path.basename(harness.PROGRAM)), *args],
-            cwd=prefix.scratch, env=prefix.env, stdin=subprocess.DEVNULL,
+            cwd=prefix.scratch, env=dict(prefix.env, **(env or {})), stdin=subprocess.DEVNULL,
             stdout=self.log, stderr=subprocess.STDOUT)
         self.window = None
 
@@ -175,7 +177,11 @@ class WineProgram(harness.RunningProgram):
 
 class PrefixTestCase(unittest.TestCase):
     """A test class with one prefix for all its tests (self.prefix), which
-    starts the program (self.start) from a fresh copy of its folder."""
+    starts the program (self.start) from a fresh copy of its folder.
+
+    A Linux end-to-end test class listed after this one among the bases runs
+    its own tests on the Windows program: the harness's RunningProgram
+    starts the program under Wine while they run."""
 
     @classmethod
     def setUpClass(cls):
@@ -184,6 +190,15 @@ class PrefixTestCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.prefix.close()
+
+    def setUp(self):
+        under_wine = unittest.mock.patch.object(
+            harness, "RunningProgram",
+            lambda program_dir, *_args, **_kwargs: WineProgram(
+                self.prefix, self.prefix.program_copy(program_dir)))
+        under_wine.start()
+        self.addCleanup(under_wine.stop)
+        super().setUp()
 
     def start(self, program_dir=None, args=()):
         program = WineProgram(self.prefix, self.prefix.program_copy(program_dir), args)
