@@ -7,7 +7,6 @@ import unittest
 import harness
 import wine_program
 
-SCREEN = (1024, 768)  # the test session's screen
 OUTER = (774, 585)
 
 
@@ -17,7 +16,8 @@ class StartupTest(wine_program.PrefixTestCase):
         program = self.start()
         geometry = program.win32_geometry()
         self.assertIsNotNone(geometry, "Windows knows no window titled " + harness.TITLE)
-        centred = ((SCREEN[0] - OUTER[0]) // 2, (SCREEN[1] - OUTER[1]) // 2)
+        screen = [int(v) for v in harness.run("xdotool", "getdisplaygeometry").split()]
+        centred = ((screen[0] - OUTER[0]) // 2, (screen[1] - OUTER[1]) // 2)
         self.assertEqual(geometry["window"], centred + OUTER)
         # The X window is the client area: the window manager's frame takes
         # the place of the frame Windows would draw.
