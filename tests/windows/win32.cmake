@@ -1,8 +1,8 @@
-# Every tests/windows/*_test.py as a session test named windows_<file name>:
+# Every tests/windows/*_test.py as a session test named windows.e2e_<file name>:
 # the Windows program run with `wine` on the test session's X server and
 # sound server (tools/test-session.sh), skipped outside a session or
-# without Wine. Each test module boots its own Wine prefix from a template
-# the session makes once.
+# without Wine. Each test class works in a Wine prefix of its own, a copy of
+# one the session boots once.
 
 # Asks Windows, from inside the prefix, what X cannot show. It stays out of
 # the program's folder, which the tests copy.
@@ -15,9 +15,9 @@ foreach(script ${scripts})
   get_filename_component(module ${script} NAME_WE)
   # PYTHONPATH: the Linux end-to-end tests' tools, and the Linux tests some
   # of these run under Wine.
-  ravelko_add_session_test(windows_${module}
+  ravelko_add_session_test(windows.e2e_${module}
     COMMAND python3 -m unittest -v ${module}
     ENVIRONMENT "RAVELKO_WINE_PROBE=$<TARGET_FILE:wine_probe>;PYTHONPATH=${CMAKE_SOURCE_DIR}/tests/e2e:${CMAKE_SOURCE_DIR}/tests/clips"
     TIMEOUT 900)
-  set_property(TEST windows_${module} APPEND PROPERTY LABELS windows)
+  set_property(TEST windows.e2e_${module} APPEND PROPERTY LABELS windows)
 endforeach()

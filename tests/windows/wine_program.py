@@ -8,8 +8,8 @@ modules a process loaded) the wine_probe.exe beside the program's tests
 asks Windows for.
 
 Wine needs a prefix (its C: drive and registry). Making one takes seconds,
-so the session makes one, once, as a template, and each test module
-works in a copy of its own: no module sees another's files, and a module's
+so the session makes one, once, as a template, and each test class
+works in a copy of its own: no class sees another's files, and a class's
 Wine processes all end with its prefix."""
 
 import fcntl
