@@ -1,0 +1,35 @@
+# ravelko.exe: the Windows program, a GUI executable with a static runtime.
+
+# The icon from assets/icon, packed for the resource compiler.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(RAVELKO_ICON_IMAGES)
+foreach(depth 8 32)
+  foreach(size 16 24 32 48)
+    list(APPEND RAVELKO_ICON_IMAGES ${CMAKE_SOURCE_DIR}/assets/icon/icon-${size}-${depth}bit.png)
+  endforeach()
+endforeach()
+list(APPEND RAVELKO_ICON_IMAGES ${CMAKE_SOURCE_DIR}/assets/icon/icon-256-32bit.png)
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/ravelko.ico
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/windows_icon.py
+          ${CMAKE_CURRENT_BINARY_DIR}/ravelko.ico ${RAVELKO_ICON_IMAGES}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows_icon.py ${RAVELKO_ICON_IMAGES}
+  VERBATIM)
+set_source_files_properties(ravelko.rc PROPERTIES
+  OBJECT_DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/ravelko.ico;${CMAKE_CURRENT_SOURCE_DIR}/ravelko.manifest")
+
+add_executable(ravelko WIN32
+  main_win32.cpp
+  application_win32.cpp
+  window_loader_win32.cpp
+  ravelko.rc)
+target_include_directories(ravelko PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+ravelko_embed(ravelko kBannerJpeg ${CMAKE_SOURCE_DIR}/assets/banner.jpg)
+target_link_libraries(ravelko PRIVATE
+  ravelko_ui_win32 ravelko_effects_win32 ravelko_playlist_panel_win32 ravelko_links_win32
+  ravelko_skin_win32 ravelko_audio ravelko_audio_wasapi ravelko_playlist ravelko_platform
+  ole32)
+target_link_options(ravelko PRIVATE -static -static-libgcc -static-libstdc++)
+if(TARGET ravelko_clips)
+  add_dependencies(ravelko ravelko_clips)
+endif()
