@@ -24,12 +24,11 @@ add_executable(ravelko WIN32
   window_loader_win32.cpp
   ravelko.rc)
 target_include_directories(ravelko PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-ravelko_embed(ravelko kBannerJpeg ${CMAKE_SOURCE_DIR}/assets/banner.jpg)
+# The banner comes embedded in ravelko_assets (kBannerJpeg).
 target_link_libraries(ravelko PRIVATE
-  ravelko_ui_win32 ravelko_effects_win32 ravelko_playlist_panel_win32 ravelko_links_win32
-  ravelko_skin_win32 ravelko_audio ravelko_audio_wasapi ravelko_playlist ravelko_platform
-  ole32)
+  ravelko_ui ravelko_effects ravelko_playlist_panel ravelko_links ravelko_skin ravelko_assets
+  ravelko_audio ravelko_audio_wasapi ravelko_playlist ravelko_platform_gui ravelko_platform ole32)
 target_link_options(ravelko PRIVATE -static -static-libgcc -static-libstdc++)
-if(TARGET ravelko_clips)
-  add_dependencies(ravelko ravelko_clips)
-endif()
+target_compile_definitions(ravelko PRIVATE UNICODE _UNICODE)
+# The clips lie next to the program (assets/ copies them there).
+add_dependencies(ravelko ravelko_clips)

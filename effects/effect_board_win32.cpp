@@ -6,7 +6,7 @@
 
 #include "platform/encoding.h"
 #include "platform/run_directory.h"
-#include "ui/wide_text_win32.h"
+#include "platform/wide_text.h"
 
 namespace ravelko {
 namespace {

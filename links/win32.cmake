@@ -1,3 +1,3 @@
 # The links through the Windows shell.
-add_library(ravelko_links_win32 STATIC link_table.cpp link_launcher_win32.cpp)
-target_link_libraries(ravelko_links_win32 PUBLIC ravelko_platform PRIVATE shell32 user32)
+add_library(ravelko_links STATIC link_table.cpp link_launcher_win32.cpp)
+target_link_libraries(ravelko_links PUBLIC ravelko_platform PRIVATE shell32 user32)

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/encoding.h"
-#include "ui/wide_text_win32.h"
+#include "platform/wide_text.h"
 
 namespace ravelko {
 namespace {

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "ui/control_classes_win32.h"
-#include "ui/wide_text_win32.h"
+#include "platform/wide_text.h"
 
 namespace ravelko {
 namespace {

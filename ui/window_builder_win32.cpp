@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/control_classes_win32.h"
-#include "ui/wide_text_win32.h"
+#include "platform/wide_text.h"
 
 namespace ravelko {
 namespace {
