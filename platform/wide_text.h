@@ -10,15 +10,21 @@
 
 namespace ravelko {
 
-// GB18030, Windows code page 54936: it reads every GBK sequence as GBK does
-// and writes every Unicode character.
-inline constexpr unsigned kGb18030CodePage = 54936;
+// The code page of Text: GB18030 (54936), which reads every GBK sequence
+// as GBK does and writes every Unicode character; GBK (936) itself where
+// the system lacks GB18030 (Wine 8), and encoding.cpp then does GB18030's
+// four-byte forms of the characters beyond the BMP by itself.
+unsigned textCodePage();
 
 // bytes in codePage -> UTF-16; empty when any byte sequence is not valid
 // there.
 std::optional<std::wstring> strictWideFrom(std::string_view bytes, unsigned codePage);
 
-// UTF-16 -> codePage.
+// UTF-16 -> codePage; empty when a character has no form there.
+std::optional<std::string> strictNarrowFrom(std::wstring_view wide, unsigned codePage);
+
+// UTF-16 -> codePage, a character without a form there becoming the code
+// page's default character.
 std::string narrowFrom(std::wstring_view wide, unsigned codePage);
 
 // Conversions for the file system and the window; a byte sequence that is

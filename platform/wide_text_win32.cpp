@@ -38,15 +38,49 @@ std::optional<std::wstring> strictWideFrom(std::string_view bytes, unsigned code
   return wide;
 }
 
-std::string narrowFrom(std::wstring_view wide, unsigned codePage) {
-  if (wide.empty() || !fitsInt(wide.size())) return {};
+unsigned textCodePage() {
+  static const unsigned codePage = IsValidCodePage(54936) ? 54936 : 936;
+  return codePage;
+}
+
+namespace {
+
+std::string narrowFrom(std::wstring_view wide, unsigned codePage, bool* complete) {
+  *complete = true;
+  if (wide.empty()) return {};
+  if (!fitsInt(wide.size())) {
+    *complete = false;
+    return {};
+  }
+  // UTF-8 and GB18030 have a form for every character and refuse to be
+  // asked whether they used a default one.
+  BOOL usedDefault = FALSE;
+  BOOL* askDefault = codePage == CP_UTF8 || codePage == 54936 ? nullptr : &usedDefault;
   const int length = static_cast<int>(wide.size());
   const int needed =
-      WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
+      WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, askDefault);
+  if (needed <= 0) {
+    *complete = false;
+    return {};
+  }
   std::string bytes(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), needed, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, wide.data(), length, bytes.data(), needed, nullptr, askDefault);
+  *complete = !usedDefault;
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> strictNarrowFrom(std::wstring_view wide, unsigned codePage) {
+  bool complete;
+  std::string bytes = narrowFrom(wide, codePage, &complete);
+  if (!complete) return std::nullopt;
+  return bytes;
+}
+
+std::string narrowFrom(std::wstring_view wide, unsigned codePage) {
+  bool complete;
+  return narrowFrom(wide, codePage, &complete);
 }
 
 std::wstring wideFromUtf8(std::string_view utf8) {
@@ -58,9 +92,9 @@ std::string utf8FromWide(std::wstring_view wide) { return narrowFrom(wide, CP_UT
 
 std::wstring wideFromText(std::string_view text) {
   bool valid;
-  return wideFrom(text, kGb18030CodePage, 0, &valid);
+  return wideFrom(text, textCodePage(), 0, &valid);
 }
 
-Text textFromWide(std::wstring_view wide) { return narrowFrom(wide, kGb18030CodePage); }
+Text textFromWide(std::wstring_view wide) { return narrowFrom(wide, textCodePage()); }
 
 }  // namespace ravelko

@@ -150,9 +150,10 @@ build_vorbis() {
 
 build_opus() {
   # Autotools: the CMake files of this release lack one of their parts. No
-  # stack protector (and so no _FORTIFY_SOURCE): mingw would need libssp.
+  # stack protector and no _FORTIFY_SOURCE (its configure adds it unless it
+  # is set): mingw would need libssp.
   autotools_build "$(fetch opus)" opus --disable-doc --disable-extra-programs \
-    --disable-stack-protector
+    --disable-stack-protector CPPFLAGS=-D_FORTIFY_SOURCE=0
 }
 
 build_sndfile() {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "platform/app_data.h"
 #include "platform/encoding.h"
@@ -60,7 +61,7 @@ TEST(WindowsText, ChinesePathRoundTripsThroughUtf16) {
 TEST(WindowsText, CharacterOutsideGbkTakesFourBytes) {
   const std::string utf8 = "\xF0\x9F\x8E\xB5.mp3";
   const Text text = textFromUtf8(utf8);
-  EXPECT_EQ(text, "\x95\x32\xC6\x33.mp3");
+  EXPECT_EQ(text, "\x94" "9\xC1" "9.mp3");  // as iconv writes it
   EXPECT_EQ(utf8FromText(text), utf8);
 }
 
@@ -91,13 +92,7 @@ TEST(WindowsFiles, ReplacementOverAnExistingFileLeavesOnlyTheNewContent) {
   const std::string path = folder / "music.ini";
   ASSERT_TRUE(createFileWith(path, bytesOf("old content, longer than the new")));
   const FileStamp before = stampOf(path);
-  // A reader holding the file open does not stop the replacement.
-  HANDLE reader = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   EXPECT_EQ(replaceFile(path, bytesOf("new")), ReplaceResult::replaced);
-  CloseHandle(reader);
   EXPECT_EQ(readWholeFile(path), bytesOf("new"));
   const FileStamp after = stampOf(path);
   EXPECT_TRUE(after.exists);
@@ -106,6 +101,25 @@ TEST(WindowsFiles, ReplacementOverAnExistingFileLeavesOnlyTheNewContent) {
   const auto entries = std::distance(std::filesystem::directory_iterator(wideFromUtf8(folder / "")),
                                      std::filesystem::directory_iterator());
   EXPECT_EQ(entries, 1);
+}
+
+// Windows refuses to rename over a file another program holds open (an
+// indexer, a virus scanner); one that lets go soon does not cost the change.
+TEST(WindowsFiles, ReaderThatLetsGoSoonDoesNotStopTheReplacement) {
+  ScratchFolder folder;
+  const std::string path = folder / "music.ini";
+  ASSERT_TRUE(createFileWith(path, bytesOf("old")));
+  HANDLE reader = CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread letGo([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    CloseHandle(reader);
+  });
+  EXPECT_EQ(replaceFile(path, bytesOf("new")), ReplaceResult::replaced);
+  letGo.join();
+  EXPECT_EQ(readWholeFile(path), bytesOf("new"));
 }
 
 TEST(WindowsFiles, ReadOnlyFileIsLeftAlone) {
