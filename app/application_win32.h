@@ -6,8 +6,11 @@
 
 #include <memory>
 
+#include "app/sound_menu_win32.h"
 #include "audio/audio_player.h"
 #include "audio/sound_route.h"
+#include "board/board_file.h"
+#include "platform/serial_worker.h"
 #include "effects/effect_board_win32.h"
 #include "links/link_launcher.h"
 #include "playlist/open_file_dialog_win32.h"
@@ -33,6 +36,8 @@ class Application {
  private:
   // The created event: first the skin, then the playlist.
   void onCreated();
+  // Reads board.ini on the worker and shows the host's captions and sounds.
+  void showOwnBoard();
 
   HINSTANCE instance_;
   std::shared_ptr<SoundRouting> routing_ = std::make_shared<SoundRouting>();
@@ -43,6 +48,9 @@ class Application {
   std::unique_ptr<OpenFileDialog> dialog_;
   std::unique_ptr<EffectBoard> board_;
   std::unique_ptr<PlaylistPanel> panel_;
+  std::unique_ptr<SoundMenu> sound_;
+  BoardFile boardFile_{BoardFile::defaultPath()};
+  SerialWorker files_;  // last: joined first, while what its jobs use lives
 };
 
 }  // namespace ravelko

@@ -22,12 +22,17 @@ add_executable(ravelko WIN32
   main_win32.cpp
   application_win32.cpp
   window_loader_win32.cpp
+  sound_menu_win32.cpp
+  # The sound settings file and its saver are the Linux program's own.
+  ${CMAKE_SOURCE_DIR}/sound/sound_settings.cpp
+  ${CMAKE_SOURCE_DIR}/sound/settings_saver.cpp
   ravelko.rc)
 target_include_directories(ravelko PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 # The banner comes embedded in ravelko_assets (kBannerJpeg).
 target_link_libraries(ravelko PRIVATE
   ravelko_ui ravelko_effects ravelko_playlist_panel ravelko_links ravelko_skin ravelko_assets
-  ravelko_audio ravelko_audio_wasapi ravelko_playlist ravelko_platform_gui ravelko_platform ole32)
+  ravelko_audio ravelko_audio_wasapi ravelko_playlist ravelko_board ravelko_platform_gui ravelko_platform
+  ole32)
 target_link_options(ravelko PRIVATE -static -static-libgcc -static-libstdc++)
 target_compile_definitions(ravelko PRIVATE UNICODE _UNICODE)
 # The clips lie next to the program (assets/ copies them there).

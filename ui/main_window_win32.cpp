@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <memory>
+
 #include "ui/control_classes_win32.h"
 #include "platform/wide_text.h"
 
@@ -9,6 +11,8 @@ namespace ravelko {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"RavelkoMainWindow";
+// lParam: a std::function<void()>* that the window runs and deletes.
+constexpr UINT kRunJob = WM_APP + 1;
 // A fixed dialog frame with the system menu, close and minimise boxes.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
@@ -80,6 +84,11 @@ void MainWindow::dispatch(const Text& name, ControlEvent event) {
   if (it != handlers_.end() && it->second) it->second();
 }
 
+void MainWindow::post(std::function<void()> job) const {
+  auto* held = new std::function<void()>(std::move(job));
+  if (!PostMessageW(window_, kRunJob, 0, reinterpret_cast<LPARAM>(held))) delete held;
+}
+
 void MainWindow::setAlwaysOnTop(bool on) {
   alwaysOnTop_ = on;
   SetWindowPos(window_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -144,6 +153,21 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CONTEXTMENU: {
+      POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (at.x == -1 && at.y == -1) {
+        // From the keyboard: under the window's top-left corner.
+        at = {0, 0};
+        ClientToScreen(window_, &at);
+      }
+      if (menuHandler_) menuHandler_(reinterpret_cast<HWND>(wParam), at);
+      return 0;
+    }
+    case kRunJob: {
+      std::unique_ptr<std::function<void()>> job(reinterpret_cast<std::function<void()>*>(lParam));
+      if (job && *job) (*job)();
       return 0;
     }
     case WM_CLOSE:

@@ -48,6 +48,15 @@ class MainWindow {
   // primary screen.
   void showCentred();
 
+  // Receives the right-click menu's requests from anywhere in the window:
+  // the control under the pointer (or the window) and the screen point.
+  using MenuHandler = std::function<void(HWND under, POINT at)>;
+  void onContextMenu(MenuHandler handler) { menuHandler_ = std::move(handler); }
+
+  // Runs job on the GUI thread, from its message loop; callable from any
+  // thread. A job posted when the window is gone is dropped.
+  void post(std::function<void()> job) const;
+
   // Scales a length of the description to the window's screen.
   int scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
 
@@ -88,6 +97,7 @@ class MainWindow {
   std::map<Text, std::size_t> byName_;
   std::map<std::pair<Text, unsigned>, Handler> handlers_;
   std::vector<HGDIOBJ> kept_;
+  MenuHandler menuHandler_;
   HWND tabs_ = nullptr;
   std::vector<HWND> pages_;
   std::wstring pageHint_;
