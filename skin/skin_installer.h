@@ -27,7 +27,8 @@ class SkinInstaller {
   // REQUIRES: a QApplication exists; GUI thread.
   void installAndApply(int skinNumber);
 
-  // Writes the carried library image to RunDirectory + "/SkinH_EL.dll" in one
+  // Writes the carried library image to RunDirectory + separator +
+  // "SkinH_EL.dll" in one
   // piece unless an entry of that name (file of any content, folder, link)
   // is already there. A failed write is not reported.
   void deployLibrary();

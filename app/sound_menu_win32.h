@@ -1,0 +1,49 @@
+// The window's right-click menu on Windows: where the clips sound (the
+// default render device or a chosen one) and how loud, applied from the
+// next clip and kept in settings.ini. Windows has no virtual microphone, so
+// the chat item says how to let the room hear the board instead.
+//
+// Threads: the GUI thread makes the menu and applies a choice; a worker of
+// the menu's own reads the settings and lists the render devices (the menu
+// shows the last list it has), and the saver writes the settings. Both are
+// joined by the destructor.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/sound_route.h"
+#include "audio/wasapi/render_devices.h"
+#include "platform/mutex.h"
+#include "platform/serial_worker.h"
+#include "sound/settings_saver.h"
+#include "sound/sound_settings.h"
+
+namespace ravelko {
+
+class SoundMenu {
+ public:
+  // Reads the settings at settingsPath (empty: none are kept) into routing
+  // on the worker, and lists the devices.
+  SoundMenu(std::shared_ptr<SoundRouting> routing, std::string settingsPath);
+
+  // Shows the menu at the screen point for owner and carries out the choice.
+  // GUI thread only.
+  void open(HWND owner, POINT at);
+
+ private:
+  void apply(const SoundSettings& settings);
+  void listDevices();
+
+  std::shared_ptr<SoundRouting> routing_;
+  SettingsSaver saver_;
+  Mutex mutex_;
+  SoundSettings settings_ GUARDED_BY(mutex_);
+  std::vector<RenderDevice> devices_ GUARDED_BY(mutex_);
+  SerialWorker worker_;  // last: it ends first, while what it uses lives
+};
+
+}  // namespace ravelko

@@ -1,0 +1,106 @@
+// The program's one window on Windows: holds its controls by name, hands
+// each control event to the handler bound to it and can be pinned above
+// other windows. Built hidden by buildMainWindow(); GUI thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+#include "ui/window_description.h"
+
+namespace ravelko {
+
+class MainWindow {
+ public:
+  using Handler = std::function<void()>;
+
+  // The top-level window, hidden, with no controls yet; places and sizes
+  // are the description's pixels at 96 dots per inch, scaled to dpi.
+  MainWindow(const WindowDescription& description, HINSTANCE instance, UINT dpi);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  bool created() const { return window_ != nullptr; }
+
+  // The control of that name, or null (also for the dialog component).
+  HWND control(const Text& name) const;
+
+  // Binds the handler of one control event. Returns false, binding nothing,
+  // when the description gives that control no such event.
+  bool bind(const Text& name, ControlEvent event, Handler handler);
+  // Runs the handler bound to the event, if any.
+  void dispatch(const Text& name, ControlEvent event);
+
+  // Pins the window above all others (true) or returns it to the normal
+  // band (false): neither moved, resized nor activated.
+  void setAlwaysOnTop(bool on);
+  bool isAlwaysOnTop() const { return alwaysOnTop_; }
+
+  // Shows the window for the first time, its outer frame centred on the
+  // primary screen.
+  void showCentred();
+
+  // Receives the right-click menu's requests from anywhere in the window:
+  // the control under the pointer (or the window) and the screen point.
+  using MenuHandler = std::function<void(HWND under, POINT at)>;
+  void onContextMenu(MenuHandler handler) { menuHandler_ = std::move(handler); }
+
+  // Runs job on the GUI thread, from its message loop; callable from any
+  // thread. A job posted when the window is gone is dropped.
+  void post(std::function<void()> job) const;
+
+  // Scales a length of the description to the window's screen.
+  int scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+
+  // Used by the builder: the ID the next control is created with, then the
+  // control itself (window may be null for a component that is no window).
+  int nextControlId() const { return kFirstControlId + static_cast<int>(byId_.size()); }
+  void addControl(const ControlDescription& description, HWND window);
+  // Keeps a GDI object (font, bitmap) until the window is gone.
+  void keep(HGDIOBJ object) { kept_.push_back(object); }
+  // The tab control's pages, shown one at a time; page 1 first.
+  void setPages(HWND tabs, std::vector<HWND> pages, Text hint);
+  void showPage(int index);
+
+ private:
+  static constexpr int kFirstControlId = 1000;
+  struct Control {
+    Text name;
+    HWND window;
+    ControlKind kind;
+    unsigned events;
+    COLORREF textColour;
+    COLORREF backColour;
+    HBRUSH backBrush;
+  };
+
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void onCommand(int id, WORD code);
+  LRESULT onControlColour(HDC dc, HWND control, LRESULT fallback);
+  LRESULT onNotify(NMHDR* header);
+
+  HWND window_ = nullptr;
+  UINT dpi_;
+  int outerWidth_;
+  int outerHeight_;
+  bool alwaysOnTop_ = false;
+  std::vector<Control> byId_;  // index: ID - kFirstControlId
+  std::map<Text, std::size_t> byName_;
+  std::map<std::pair<Text, unsigned>, Handler> handlers_;
+  std::vector<HGDIOBJ> kept_;
+  MenuHandler menuHandler_;
+  HWND tabs_ = nullptr;
+  std::vector<HWND> pages_;
+  std::wstring pageHint_;
+};
+
+}  // namespace ravelko
