@@ -3,6 +3,7 @@
 // (run-wasapi-tests.sh). What the sink heard is told as sound (length,
 // pitch, level, gaps); the exact samples are the capture-output tests'.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -195,6 +197,54 @@ TEST_F(WasapiOutputTest, PlaysOnTheRenderDeviceTheRouteNames) {
   ASSERT_TRUE(output->drain());
   output->close();
   EXPECT_NEAR(recording_->waitForEnd(from, 0.3).hertz, 880, 880 * 0.03);
+}
+
+// Starts the Unix command the test script names (through Wine's
+// CreateProcess), without waiting for it: Wine gives no handle to wait on.
+bool startCommand(const char* variable) {
+  const char* command = std::getenv(variable);
+  if (command == nullptr) return false;
+  std::string line = command;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+// A device removed under a playing clip ends the clip's write in silence,
+// not in a hang, and the next clip plays on the default device.
+TEST_F(WasapiOutputTest, AClipOnARemovedDeviceEndsAndTheNextPlays) {
+  const char* spareName = std::getenv("RAVELKO_WASAPI_SPARE_NAME");
+  if (spareName == nullptr) GTEST_SKIP() << "no spare device";
+  std::string spare;
+  for (const auto& device : renderDevices()) {
+    if (device.name.find(spareName) != std::string::npos) spare = device.id;
+  }
+  if (spare.empty()) GTEST_SKIP() << "the spare device is gone (an earlier run removed it)";
+  const auto samples = tone(440, 10, 48000, 2);
+  auto output = wasapiOutputs(routeTo(spare))();
+  ASSERT_TRUE(output->open(48000, 2));
+  std::atomic<bool> wrote{true};
+  std::thread writer([&] { wrote = writeInPieces(*output, samples, 2); });
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(startCommand("RAVELKO_WASAPI_UNPLUG"));
+  ASSERT_TRUE(returns([&] { writer.join(); }));
+  EXPECT_FALSE(wrote);
+  output->close();
+
+  auto next = wasapiOutputs(routeTo(""))();
+  const std::size_t from = recording_->frames();
+  ASSERT_TRUE(next->open(48000, 2));
+  ASSERT_TRUE(writeInPieces(*next, tone(440, 0.3, 48000, 2), 2));
+  ASSERT_TRUE(next->drain());
+  next->close();
+  EXPECT_NEAR(recording_->waitForEnd(from, 0.3).loudSeconds, 0.3, 0.05);
 }
 
 // Calls out of the usual order, which need no sound at all: each returns,
