@@ -15,8 +15,8 @@ set -euo pipefail
 exe=$1
 shift
 if [ -z "${RAVELKO_TEST_SINK:-}" ]; then
-  echo "run-wasapi-tests.sh: no test sink; run it under tools/test-session.sh" >&2
-  exit 1
+  echo "run-wasapi-tests.sh: no test sink; run it under tools/test-session.sh (skipped)" >&2
+  exit 77
 fi
 
 scratch=$(mktemp -d "${RAVELKO_SESSION_DIR:-/tmp}/wasapi-tests.XXXXXX")
