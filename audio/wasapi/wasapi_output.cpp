@@ -57,14 +57,6 @@ struct Devices {
   EndpointWatch endpoints;
 };
 
-std::wstring idOf(IMMDevice* device) {
-  LPWSTR id = nullptr;
-  if (FAILED(device->GetId(&id)) || id == nullptr) return {};
-  std::wstring copy(id);
-  CoTaskMemFree(id);
-  return copy;
-}
-
 // count samples times gainPermille / 1000 into the device's buffer.
 void scaleInto(const std::int16_t* samples, std::size_t count, int gainPermille, BYTE* out) {
   if (gainPermille == 1000) {
@@ -160,7 +152,7 @@ bool WasapiOutput::open(int rate, int channels) {
   }
   if (!stream || Clock::now() > deadline) return false;
 
-  loss_ = std::make_shared<DeviceLoss>(idOf(device.get()));
+  loss_ = std::make_shared<DeviceLoss>(endpointIdOf(device.get()));
   if (loss_->event() == nullptr) return false;
   endpoints.watchLoss(loss_);
   channels_ = channels;
