@@ -102,6 +102,7 @@ def main():
     print("wine_clicks_measured %d of %d" % (len(latencies), clicks))
     if latencies:
         print("wine_click_to_sound_median_ms %.3f" % statistics.median(latencies))
+        print("wine_click_to_sound_p90_ms %.3f" % statistics.quantiles(latencies, n=10)[-1])
         print("wine_click_to_sound_max_ms %.3f" % max(latencies))
     if first is not None:
         print("wine_first_click_to_sound_ms %.3f" % first)
