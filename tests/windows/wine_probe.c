@@ -5,19 +5,24 @@
  *   wine_probe window <title>       window <x> <y> <w> <h> client <x> <y> <w> <h> pid <pid>
  *   wine_probe attributes <path>    attributes <hex> (ffffffff when there is no such entry)
  *   wine_probe modules <title>      module <full path>, one line per module
+ *   wine_probe message <title>      the text of the message box of that title
  *   wine_probe file-name <title> <text>
  *                                   puts text into the file name box of the
  *                                   open-file dialog of the window's process
  *
  * Exit status 0 when the answer was found, 1 when not, 2 on a bad command. */
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 #include <stdio.h>
 #include <string.h>
 
+enum { kLongestText = 1024 };
+
 static void print_utf8(const wchar_t *text) {
-  char out[4 * MAX_PATH + 64];
+  char out[4 * kLongestText];
   int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, NULL, NULL);
   if (size > 0) fwrite(out, 1, (size_t)size - 1, stdout);
 }
@@ -60,6 +65,17 @@ static int modules(const wchar_t *title) {
   return 0;
 }
 
+/* The static text of a message box carries this control id. */
+enum { kMessageText = 0xffff };
+
+static int message(const wchar_t *title) {
+  HWND box = FindWindowW(L"#32770", title);
+  wchar_t text[kLongestText];
+  if (!box || !GetDlgItemTextW(box, kMessageText, text, kLongestText)) return 1;
+  print_utf8(text);
+  return 0;
+}
+
 /* The file dialog's file name box: a combo box in the Explorer-style dialog,
  * an edit box in the old one. */
 enum { kFileNameCombo = 0x47c, kFileNameEdit = 0x480 };
@@ -95,6 +111,8 @@ static int file_name(const wchar_t *title, const wchar_t *text) {
 }
 
 int main(void) {
+  /* Texts are printed as they are: CR LF stays CR LF. */
+  _setmode(_fileno(stdout), _O_BINARY);
   int argc = 0;
   wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   int status = 2;
@@ -102,6 +120,7 @@ int main(void) {
     if (wcscmp(argv[1], L"window") == 0) status = window(argv[2]);
     else if (wcscmp(argv[1], L"attributes") == 0) status = attributes(argv[2]);
     else if (wcscmp(argv[1], L"modules") == 0) status = modules(argv[2]);
+    else if (wcscmp(argv[1], L"message") == 0) status = message(argv[2]);
   } else if (argv && argc == 4 && wcscmp(argv[1], L"file-name") == 0) {
     status = file_name(argv[2], argv[3]);
   }
