@@ -8,6 +8,7 @@
 
 #include "platform/app_data.h"
 #include "platform/encoding.h"
+#include "platform/file_io.h"
 #include "platform/profile.h"
 
 namespace ravelko {
@@ -61,7 +62,13 @@ std::string PlaylistFile::defaultPath() {
 }
 
 Text PlaylistFile::nameFromPath(const Text& path) {
-  const std::size_t slash = findLast(path, "/");
+  // The last separator that begins a character: in GBK a '\\' byte may
+  // also be the second half of a character.
+  std::size_t slash = std::string_view::npos;
+  for (const char separator : pathSeparators()) {
+    const std::size_t at = findLast(path, std::string_view(&separator, 1));
+    if (at != std::string_view::npos && (slash == std::string_view::npos || at > slash)) slash = at;
+  }
   const std::string_view file =
       slash == std::string_view::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
   const std::size_t dot = findLast(file, ".");
