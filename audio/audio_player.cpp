@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "audio/pulse/pulse_output.h"
-
 namespace ravelko {
 
 namespace {
@@ -13,8 +11,6 @@ namespace {
 constexpr std::size_t kParkedWorkers = 2;
 
 }  // namespace
-
-AudioPlayer::AudioPlayer() : AudioPlayer(pulseOutputs()) {}
 
 AudioPlayer::AudioPlayer(OutputFactory makeOutput, ClipOpener openClip)
     : makeOutput_(std::move(makeOutput)), openClip_(std::move(openClip)), workers_(kParkedWorkers) {}

@@ -14,11 +14,9 @@ namespace ravelko {
 // Calls come from the GUI thread only, so the slot itself needs no lock.
 class AudioPlayer final : public ClipPlayer {
  public:
-  // Clips sound through outputs made by makeOutput; by default the sound
-  // server's default sink (see pulse_output.h).
-  AudioPlayer();
-  // Clips are opened by openClip: ordinary files (ClipFile), unless a test
-  // hands in a double.
+  // Clips sound through outputs made by makeOutput, which the program picks
+  // for its platform's sound system. Clips are opened by openClip: ordinary
+  // files (ClipFile), unless a test hands in a double.
   explicit AudioPlayer(OutputFactory makeOutput, ClipOpener openClip = clipFileOpener());
   AudioPlayer(const AudioPlayer&) = delete;
   AudioPlayer& operator=(const AudioPlayer&) = delete;

@@ -6,6 +6,15 @@
 
 namespace ravelko {
 
+// On Windows the folders below are the user's application-data folder
+// (CSIDL_APPDATA, as SHGetSpecialFolderPathA gives it) and "Ravelko" in it;
+// the XDG rules apply to Linux only.
+
+// The folder of the playlist file music.ini: appDataFolder() on Linux, the
+// application-data folder itself on Windows, where music.ini has always
+// been. Empty when there is none.
+std::string playlistFolder();
+
 // The program's own folder in the user's XDG config home, as a UTF-8 path:
 // $XDG_CONFIG_HOME/ravelko when that variable holds an absolute path, else
 // $HOME/.config/ravelko, taking the home folder from the password database

@@ -6,9 +6,15 @@
 
 namespace ravelko {
 
-// dlopen with immediate binding; nullptr when the library cannot be loaded.
-// A library loaded here is released by releaseExternalLibraries().
+// Loads a library by path (UTF-8) or by bare name through the system's
+// search: dlopen with immediate binding on Linux, LoadLibraryA on Windows.
+// nullptr when the library cannot be loaded. A library loaded here is
+// released by releaseExternalLibraries().
 void* loadExternalLibrary(const std::string& pathOrName);
+
+// The address of the library's export name (dlsym, GetProcAddress); nullptr
+// when it has none.
+void* externalFunction(void* library, const char* name);
 
 // Releases one library early (a loaded module that lacked its export).
 void releaseExternalLibrary(void* handle);

@@ -11,10 +11,6 @@
 
 namespace ravelko {
 
-Text fatalErrorText(const Text& message) {
-  return textFromUtf8("运行时出错!\r\n\r\n错误信息：") + message + "\r\n";
-}
-
 void fatalError(const Text& message) {
   std::string utf8 = utf8FromText(fatalErrorText(message));
   std::fputs(utf8.c_str(), stderr);

@@ -10,9 +10,10 @@ Text fatalErrorText(const Text& message);
 
 // Shows the fatal-error box (title "错误", error icon, one OK button) and,
 // once it is closed, releases the external libraries and ends the process
-// with status 255. The text also goes to standard error, so that a program
-// started from a terminal or a script says why it stopped.
-// REQUIRES: a QApplication exists; GUI thread.
+// with status 255 (exit code -1 on Windows). The text also goes to standard
+// error, so that a program started from a terminal or a script says why it
+// stopped.
+// REQUIRES: GUI thread; on Linux a QApplication exists.
 [[noreturn]] void fatalError(const Text& message);
 
 }  // namespace ravelko

@@ -30,6 +30,15 @@ bool tryReadWholeFile(const std::string& path, ByteSet* bytes);
 // any step fails. Same rules and reports as replaceFile.
 bool replaceFileAtomically(const std::string& path, const ByteSet& bytes);
 
+// Whether anything at all stands at path: a file, a folder, a link (also
+// one that leads nowhere).
+bool entryExists(const std::string& path);
+
+// Gives the file the hidden attribute where the file system has one
+// (Windows); a leading dot would change the name, so elsewhere it does
+// nothing. Returns false when the attribute could not be set.
+bool hideFile(const std::string& path);
+
 // Creates a new file exclusively and writes the bytes in one piece. Returns
 // false when the file exists or cannot be created or written.
 bool createFileWith(const std::string& path, const ByteSet& bytes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,7 +18,9 @@ class FileLock {
     unlockable  // the folder cannot be opened or locked (missing, or no flock there)
   };
 
-  // Takes an exclusive flock on the folder that holds target. Not on target
+  // Takes an exclusive lock on the folder that holds target (flock on Linux;
+  // on Windows a named mutex of the folder's final path, taken and released
+  // on one thread). Not on target
   // itself: a replacement renames a new file over it, and a lock on the old
   // one would guard nothing. Not on a lock file beside it either: such a file
   // looks like a stray to the user, and one deleted while held would let two
@@ -34,8 +37,9 @@ class FileLock {
   ~FileLock();
 
  private:
-  explicit FileLock(int fd) : fd_(fd) {}
-  int fd_;
+  // The held lock: a descriptor on Linux, a handle on Windows.
+  explicit FileLock(std::intptr_t held) : held_(held) {}
+  std::intptr_t held_;
 };
 
 }  // namespace ravelko

@@ -1,28 +1,18 @@
 #include "platform/run_directory.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/encoding.h"
+#include "platform/run_directory_platform.h"
 
 namespace ravelko {
 namespace {
 
-std::string readExecutableFolder() {
-  std::string buffer(4096, '\0');
-  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (n <= 0) return {};
-  buffer.resize(static_cast<size_t>(n));
-  size_t slash = buffer.rfind('/');
-  return slash == std::string::npos ? std::string() : buffer.substr(0, slash);
-}
-
 // Read once, when the process sets itself up (enterRunDirectory is its
 // first step), and kept: a click joins it to its clip's name on the way to
-// the sound, and asking the kernel again costs tens of microseconds there.
+// the sound, and asking the system again costs tens of microseconds there.
 const std::string& executableFolder() {
-  static const std::string folder = readExecutableFolder();
+  static const std::string folder = run_directory_detail::readExecutableFolder();
   return folder;
 }
 
@@ -34,14 +24,13 @@ Text runDirectory() {
 }
 
 std::string runDirectoryPath() {
-  const std::string& folder = executableFolder();
-  return folder.empty() ? std::string("/") : folder;
+  return run_directory_detail::usableFolderPath(executableFolder());
 }
 
 void enterRunDirectory() {
-  // The result is not examined: a failed chdir leaves the caller's folder,
-  // and every clip path is absolute anyway.
-  [[maybe_unused]] int rc = chdir(runDirectoryPath().c_str());
+  // A failure is not examined: it leaves the caller's folder, and every clip
+  // path is absolute anyway.
+  run_directory_detail::enterFolder(runDirectoryPath());
 }
 
 }  // namespace ravelko

@@ -56,7 +56,7 @@ ByteSet withoutLine(std::string_view bytes, std::string_view line) {
 PlaylistFile::PlaylistFile(std::string iniPath) : iniPath_(std::move(iniPath)) {}
 
 std::string PlaylistFile::defaultPath() {
-  std::string folder = appDataFolder();
+  std::string folder = playlistFolder();
   return folder.empty() ? std::string() : folder + "/music.ini";
 }
 

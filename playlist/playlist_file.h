@@ -30,7 +30,7 @@ class PlaylistFile {
   // is a playlist that reads as empty and stores nothing.
   explicit PlaylistFile(std::string iniPath);
 
-  // Where the program keeps its playlist: "music.ini" in appDataFolder(), or
+  // Where the program keeps its playlist: "music.ini" in playlistFolder(), or
   // empty when there is no such folder.
   static std::string defaultPath();
 

@@ -113,8 +113,17 @@ Bytes alternatingStereoModes(const Bytes& stream) {
 }
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ravelko-clips-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  // A new folder of a random name, made by this call: on Linux and Windows alike.
+  std::random_device random;
+  std::error_code error;
+  const auto base = std::filesystem::temp_directory_path(error);
+  for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+    const auto candidate = base / ("ravelko-clips-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate, error)) {
+      path_ = candidate;
+      break;
+    }
+  }
 }
 
 TempFolder::~TempFolder() {

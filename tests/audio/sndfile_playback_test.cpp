@@ -1,11 +1,9 @@
 // The player with WAV, FLAC, Ogg Vorbis and Opus clips: what reaches the
 // device is libsndfile's own decode of the file, sample for sample.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -155,7 +153,7 @@ TEST(AudioPlayer, NewFormatsFollowedByGigabytesOfZerosPlayWhole) {
                         Case{"opus_48k_stereo.opus", 960 * 2}}) {
     SCOPED_TRACE(c.file);
     const std::string tail = folder.write(std::string("tail_") + c.file, fixtureBytes(c.file));
-    ASSERT_EQ(truncate(tail.c_str(), 4LL << 30), 0);
+    std::filesystem::resize_file(tail, 4ULL << 30);
     const auto played = playedSamples(tail);
     const auto expected = sndfileReferenceDecode(fixture(c.file)).samples;
     ASSERT_LE(played.size(), expected.size());
@@ -181,7 +179,7 @@ TEST(AudioPlayer, HeadersOverHugeSparseFilesHoldNothing) {
                                    std::pair{"ogg.ogg", ogg}}) {
     SCOPED_TRACE(name);
     const std::string path = folder.write(name, head);
-    ASSERT_EQ(truncate(path.c_str(), 30LL << 30), 0);
+    std::filesystem::resize_file(path, 30ULL << 30);
     player.play(path);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::size_t next = outputs.made();

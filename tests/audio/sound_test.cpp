@@ -219,7 +219,7 @@ class SoundServer : public ::testing::Test {
 
 TEST_F(SoundServer, WhatIsHeardIsTheClip) {
   Recording recording("heard");
-  AudioPlayer player;
+  AudioPlayer player(pulseOutputs());
   player.play(fixture("cbr_44k_stereo_a.mp3"));
   ASSERT_TRUE(waitUntilStopped(player));
   const auto heard = recording.heard();
@@ -231,7 +231,7 @@ TEST_F(SoundServer, WhatIsHeardIsTheClip) {
 
 TEST_F(SoundServer, BCutsOffA) {
   Recording recording("cut");
-  AudioPlayer player;
+  AudioPlayer player(pulseOutputs());
   player.play(fixture("cbr_44k_stereo_a.mp3"));
   ASSERT_TRUE(recording.waitUntilHeard(stretchOf("cbr_44k_stereo_a.mp3", 0.02)));
   player.play(fixture("cbr_44k_stereo_b.mp3"));
@@ -254,7 +254,7 @@ TEST_F(SoundServer, BCutsOffA) {
 // and the next play sounds again.
 TEST_F(SoundServer, StalledServerBlocksNoCallAndSoundComesBack) {
   const pid_t server = static_cast<pid_t>(std::atoll(std::getenv("RAVELKO_PULSE_PID")));
-  AudioPlayer player;
+  AudioPlayer player(pulseOutputs());
   // Stalled while connecting, and stalled while a clip sounds.
   for (bool sounding : {false, true}) {
     SCOPED_TRACE(sounding ? "while sounding" : "while connecting");
@@ -319,7 +319,7 @@ class OwnServer {
 TEST_F(SoundServer, KilledServerLeavesSilenceAndSoundComesBackWithIt) {
   OwnServer server;
   ASSERT_TRUE(server.start());
-  AudioPlayer player;
+  AudioPlayer player(pulseOutputs());
   player.play(fixture("cbr_44k_stereo_a.mp3"));
   std::this_thread::sleep_for(100ms);
   server.kill();

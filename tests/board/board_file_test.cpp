@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_lock.h"
+#include "tests/playlist/ordinary_user.h"
 #include "tests/playlist/test_support.h"
 
 namespace ravelko {

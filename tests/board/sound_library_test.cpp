@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "tests/playlist/ordinary_user.h"
 #include "tests/playlist/test_support.h"
 
 namespace ravelko {

@@ -17,6 +17,7 @@
 
 #include "audio/audio_player.h"
 #include "audio/player.h"
+#include "audio/pulse/pulse_output.h"
 #include "tests/audio/capture_output.h"
 #include "tests/audio/clip_variants.h"
 #include "tests/audio/reference_decode.h"
@@ -298,7 +299,7 @@ TEST(CorpusOnTheSoundServer, GoodClipStillPlaysAfterBadFiles) {
   const auto length = std::chrono::duration<double>(
       static_cast<double>(good.samples.size()) / good.channels / good.rate);
   TempFolder folder;
-  AudioPlayer player;
+  AudioPlayer player(pulseOutputs());
   // Each good clip takes seconds through the server, so only one of a kind.
   const auto none = disguised();
   const auto tags = id3Sizes();

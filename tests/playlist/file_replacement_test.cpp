@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/file_lock.h"
 #include "playlist/playlist_file.h"
+#include "ordinary_user.h"
 #include "test_support.h"
 
 namespace ravelko {

@@ -1,18 +1,17 @@
 // Small helpers shared by the tests of files the program keeps (music.ini,
 // board.ini): readable bytes, GBK literals, what a call said, a check run as
-// an ordinary user and a private temporary folder per test.
+// an ordinary user (ordinary_user.h, Linux only) and a private temporary
+// folder per test.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,28 +61,17 @@ inline std::string stderrOf(const std::function<void()>& call) {
   return ::testing::internal::GetCapturedStderr();
 }
 
-// Runs check as an ordinary user: root may write anywhere, so a read-only
-// folder means nothing to it. Returns check's answer.
-inline bool asOrdinaryUser(const std::function<bool()>& check) {
-  if (geteuid() != 0) return check();
-  const pid_t child = fork();
-  if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 class TempFolder {
  public:
+  // A new folder of a random name, made by this call.
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ravelko-test-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    path_ = made;
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = base / ("ravelko-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
   }
   ~TempFolder() { std::filesystem::remove_all(path_); }
   TempFolder(const TempFolder&) = delete;

@@ -34,10 +34,11 @@ std::pair<FileLock::Outcome, std::optional<FileLock>> FileLock::acquire(
   return {Outcome::unlockable, std::nullopt};
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+FileLock::FileLock(FileLock&& other) noexcept : held_(other.held_) { other.held_ = -1; }
 
 FileLock::~FileLock() {
-  if (fd_ >= 0) close(fd_);  // closing the last descriptor releases the flock
+  // Closing the last descriptor releases the flock.
+  if (held_ >= 0) close(static_cast<int>(held_));
 }
 
 }  // namespace ravelko

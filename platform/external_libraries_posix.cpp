@@ -22,6 +22,8 @@ void* loadExternalLibrary(const std::string& pathOrName) {
   return handle;
 }
 
+void* externalFunction(void* library, const char* name) { return dlsym(library, name); }
+
 void releaseExternalLibrary(void* handle) {
   auto& handles = loaded();
   auto it = std::find(handles.begin(), handles.end(), handle);
