@@ -25,10 +25,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "audio/wasapi/device_loss.h"
 #include "audio/wasapi/endpoint_watch.h"
+#include "audio/wasapi/pro_audio_thread.h"
 #include "audio/wasapi/render_stream.h"
 #include "platform/mutex.h"
 
@@ -42,8 +44,11 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartLimit = std::chrono::milliseconds(250);
 // A running clip whose device takes nothing for this long (beyond two
 // periods) is given up: a device that stopped asking, or an engine that
-// asks and never takes.
-constexpr auto kStallLimit = std::chrono::milliseconds(250);
+// asks and never takes. A device that goes away says so at once (an error,
+// or the endpoint watch's notice); this is for one that does not, and it
+// is long enough that a machine busy for a moment (the engine's thread
+// kept waiting) is not taken for a dead device.
+constexpr auto kStallLimit = std::chrono::seconds(1);
 // The most drain waits, after the engine has taken the last sample, for it
 // to leave the device.
 constexpr long kMostLatencyMillis = 500;
@@ -123,6 +128,7 @@ class WasapiOutput final : public AudioOutput {
   bool sounded_ GUARDED_BY(mutex_) = false;    // this clip's stream has been started
 
   // The worker's own.
+  std::optional<ProAudioThread> feeding_;  // from open to close
   bool openedBefore_ = false;
   std::shared_ptr<DeviceLoss> loss_;
   int channels_ = 0;
@@ -172,6 +178,7 @@ bool WasapiOutput::open(int rate, int channels) {
     stream_ = std::move(*stream);
     running_ = handedAny_ = sounded_ = false;
   }
+  feeding_.emplace();
   if (const WasapiOutputWatch* watch = installedWatch; watch && watch->opened) {
     watch->opened(Clock::now(), periodMicros,
                   static_cast<long>(1000000LL * bufferFrames_ / static_cast<unsigned>(rate)),
@@ -295,6 +302,7 @@ void WasapiOutput::reset() {
 
 void WasapiOutput::close() {
   dropStream();
+  feeding_.reset();
   loss_.reset();
   channels_ = 0;
 }

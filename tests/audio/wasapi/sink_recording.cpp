@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace ravelko::testing {
 namespace {
@@ -28,7 +29,10 @@ Heard hear(const std::vector<std::int16_t>& stereo) {
   const std::size_t windows = stereo.size() / 2 / kWindow;
   std::size_t first = windows, last = 0, gap = 0, loud = 0;
   double squares[2] = {0, 0};
-  std::size_t crossings = 0;
+  // Samples between rising zero crossings inside the sound: their median
+  // is the pitch's period, whatever gaps the sound has.
+  std::vector<std::size_t> periods;
+  std::size_t lastCrossing = 0;
   for (std::size_t w = 0; w < windows; ++w) {
     const std::int16_t* at = stereo.data() + 2 * w * kWindow;
     const double left = rmsOf(at, kWindow, 0), right = rmsOf(at, kWindow, 1);
@@ -45,13 +49,19 @@ Heard hear(const std::vector<std::int16_t>& stereo) {
     squares[1] += right * right;
     for (std::size_t i = 1; i < kWindow; ++i) {
       const int before = at[2 * (i - 1)] + at[2 * (i - 1) + 1], now = at[2 * i] + at[2 * i + 1];
-      if (before < 0 && now >= 0) ++crossings;
+      if (before >= 0 || now < 0) continue;
+      const std::size_t crossing = w * kWindow + i;
+      if (lastCrossing != 0) periods.push_back(crossing - lastCrossing);
+      lastCrossing = crossing;
     }
   }
   if (loud == 0) return heard;
   heard.loudSeconds = loud / 100.0;
   heard.quietAfter = static_cast<double>(windows - 1 - last) / 100.0;
-  heard.hertz = static_cast<double>(crossings) / heard.loudSeconds;
+  if (!periods.empty()) {
+    std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+    heard.hertz = kSinkRate / static_cast<double>(periods[periods.size() / 2]);
+  }
   heard.level = std::sqrt(std::max(squares[0], squares[1]) / static_cast<double>(loud));
   return heard;
 }

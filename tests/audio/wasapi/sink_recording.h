@@ -19,7 +19,7 @@ struct Heard {
   double loudSeconds = 0;     // 10 ms windows with sound in them
   double longestGap = 0;      // the longest quiet between the first and the last sound
   double quietAfter = 0;      // quiet since the last sound
-  double hertz = 0;           // from the zero crossings of the sound
+  double hertz = 0;           // from the spacing of the sound's zero crossings
   double level = 0;           // RMS of the louder channel over the sound, 0..1
 };
 
