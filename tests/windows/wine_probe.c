@@ -5,6 +5,7 @@
  *   wine_probe window <title>       window <x> <y> <w> <h> client <x> <y> <w> <h> pid <pid>
  *   wine_probe attributes <path>    attributes <hex> (ffffffff when there is no such entry)
  *   wine_probe modules <title>      module <full path>, one line per module
+ *   wine_probe foreground <title>   found when the window of that title has the keyboard's focus
  *   wine_probe message <title>      the text of the message box of that title
  *   wine_probe file-name <title> <text>
  *                                   puts text into the file name box of the
@@ -41,6 +42,11 @@ static int window(const wchar_t *title) {
          outer.right - outer.left, outer.bottom - outer.top, origin.x, origin.y,
          client.right - client.left, client.bottom - client.top, (unsigned long)pid);
   return 0;
+}
+
+static int foreground(const wchar_t *title) {
+  HWND hwnd = FindWindowW(NULL, title);
+  return hwnd && GetForegroundWindow() == hwnd ? 0 : 1;
 }
 
 static int attributes(const wchar_t *path) {
@@ -121,6 +127,7 @@ int main(void) {
     else if (wcscmp(argv[1], L"attributes") == 0) status = attributes(argv[2]);
     else if (wcscmp(argv[1], L"modules") == 0) status = modules(argv[2]);
     else if (wcscmp(argv[1], L"message") == 0) status = message(argv[2]);
+    else if (wcscmp(argv[1], L"foreground") == 0) status = foreground(argv[2]);
   } else if (argv && argc == 4 && wcscmp(argv[1], L"file-name") == 0) {
     status = file_name(argv[2], argv[3]);
   }

@@ -159,6 +159,13 @@ class WineProgram(harness.RunningProgram):
         return {"window": tuple(int(v) for v in words[1:5]),
                 "client": tuple(int(v) for v in words[6:10]), "pid": int(words[11])}
 
+    def press_keys(self, *keys):
+        """Keys typed once Windows has given the window the keyboard: X
+        may show it focused a moment before Wine passes keys to it."""
+        harness.run("xdotool", "windowactivate", "--sync", self.window, check=False)
+        harness.wait_for(lambda: self.prefix.probe("foreground", harness.TITLE) is not None, 10)
+        harness.run("xdotool", "key", "--clearmodifiers", *keys)
+
     def modules(self):
         """The full Windows paths of the modules the program's process has loaded."""
         out = self.prefix.probe("modules", harness.TITLE) or ""
