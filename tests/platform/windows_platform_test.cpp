@@ -72,9 +72,10 @@ TEST(WindowsFiles, ChineseFileNameIsWrittenReadAndFound) {
   EXPECT_FALSE(createFileWith(path, bytesOf("def")));  // exclusive
   EXPECT_EQ(readWholeFile(path), bytesOf("abc"));
   EXPECT_TRUE(entryExists(path));
-  // The name on disk is the Chinese one, not its bytes in another code page.
-  EXPECT_NE(GetFileAttributesW(L"\u64AD\u653E\u5217\u8868.ini"), 0u);  // (relative: not there)
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(wideFromUtf8(path))));
+  // The name on disk is the Chinese one, not its bytes in some code page.
+  const std::filesystem::directory_iterator listing(wideFromUtf8(folder / ""));
+  ASSERT_NE(listing, std::filesystem::directory_iterator());
+  EXPECT_EQ(listing->path().filename().wstring(), L"\u64AD\u653E\u5217\u8868.ini");
 }
 
 TEST(WindowsFiles, AbsentFileReadsAsNothingAndAFolderDoesNotRead) {
