@@ -15,6 +15,7 @@
 
 #include "platform/app_data.h"
 #include "platform/encoding.h"
+#include "platform/external_libraries.h"
 #include "platform/file_io.h"
 #include "platform/file_lock.h"
 #include "platform/run_directory.h"
@@ -178,6 +179,17 @@ TEST(WindowsFiles, HiddenFileHasTheAttribute) {
   ASSERT_TRUE(createFileWith(path, bytesOf("MZ")));
   ASSERT_TRUE(hideFile(path));
   EXPECT_NE(GetFileAttributesW(wideFromUtf8(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+// The skinning library's way in: LoadLibraryA by name, GetProcAddress of
+// an export, and FreeLibrary at the end.
+TEST(WindowsLibraries, LoadsFindsExportsAndReleases) {
+  void* library = loadExternalLibrary("kernel32.dll");
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(externalFunction(library, "GetTickCount"), nullptr);
+  EXPECT_EQ(externalFunction(library, "NoSuchExport"), nullptr);
+  EXPECT_EQ(loadExternalLibrary("no-such-library-here.dll"), nullptr);
+  releaseExternalLibraries();
 }
 
 TEST(WindowsFolders, FolderOfKeepsTheRoot) {
