@@ -102,7 +102,8 @@ EndpointWatch::EndpointWatch() : notices_(std::make_shared<EndpointNotices>()) {
 
 EndpointWatch::~EndpointWatch() {
   MutexLock lock(mutex_);
-  if (enumerator_ && listener_) enumerator_->UnregisterEndpointNotificationCallback(listener_.get());
+  if (enumerator_ && listener_)
+    enumerator_->UnregisterEndpointNotificationCallback(listener_.get());
   listener_.reset();
   default_.reset();
   enumerator_.reset();

@@ -1,10 +1,12 @@
 #include "audio/wasapi/render_devices.h"
 
-// functiondiscoverykeys_devpkey.h defines the property keys it names only
-// with INITGUID.
+// In this order: functiondiscoverykeys_devpkey.h defines the property keys
+// it names only after initguid.h, and needs mmdeviceapi.h's types.
+// clang-format off
 #include <initguid.h>
 #include <mmdeviceapi.h>
 #include <functiondiscoverykeys_devpkey.h>
+// clang-format on
 
 #include <algorithm>
 #include <thread>

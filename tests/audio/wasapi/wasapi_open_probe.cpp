@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
                 seen.bufferMicros / 1000.0, seen.smallest ? "yes" : "no");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  std::printf("median  play->ready %.2f ms  play->first %.2f ms  open->first %.2f ms  (%zu clips)\n",
-              median(toReady), median(toFirst), median(openToFirst), toFirst.size());
+  std::printf(
+      "median  play->ready %.2f ms  play->first %.2f ms  open->first %.2f ms  (%zu clips)\n",
+      median(toReady), median(toFirst), median(openToFirst), toFirst.size());
   return toFirst.empty() ? 1 : 0;
 }

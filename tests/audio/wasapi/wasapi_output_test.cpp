@@ -2,6 +2,8 @@
 // the test session's PulseAudio null sink, whose monitor is recorded
 // (run-wasapi-tests.sh). What the sink heard is told as sound (length,
 // pitch, level, gaps); the exact samples are the capture-output tests'.
+#include "audio/wasapi/wasapi_output.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -21,7 +23,6 @@
 
 #include "audio/audio_player.h"
 #include "audio/wasapi/render_devices.h"
-#include "audio/wasapi/wasapi_output.h"
 #include "tests/audio/clip_variants.h"
 #include "tests/audio/wasapi/sink_recording.h"
 
@@ -38,7 +39,8 @@ std::vector<std::int16_t> tone(double hertz, double seconds, int rate, int chann
   samples.reserve(frames * static_cast<std::size_t>(channels));
   for (std::size_t i = 0; i < frames; ++i) {
     const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / rate;
-    const auto sample = static_cast<std::int16_t>(std::lround(kAmplitude * 32767 * std::sin(phase)));
+    const auto sample =
+        static_cast<std::int16_t>(std::lround(kAmplitude * 32767 * std::sin(phase)));
     for (int c = 0; c < channels; ++c) samples.push_back(sample);
   }
   return samples;
@@ -256,8 +258,8 @@ bool startCommand(const char* variable) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     return false;
   }
   CloseHandle(process.hThread);
@@ -305,15 +307,30 @@ TEST(WasapiOutputOrder, CallsOutOfOrderAreSafe) {
     std::function<void(AudioOutput&)> calls;
     bool opens;  // whether a following open may succeed
   } cases[] = {
-      {"close without open", [](AudioOutput& o) { o.close(); o.close(); }, true},
-      {"pause without open", [](AudioOutput& o) { o.pause(true); o.pause(false); }, true},
+      {"close without open",
+       [](AudioOutput& o) {
+         o.close();
+         o.close();
+       },
+       true},
+      {"pause without open",
+       [](AudioOutput& o) {
+         o.pause(true);
+         o.pause(false);
+       },
+       true},
       {"write and drain without open",
        [&](AudioOutput& o) {
          EXPECT_FALSE(o.write(silence, 2));
          EXPECT_FALSE(o.drain());
        },
        true},
-      {"reset before open", [](AudioOutput& o) { o.reset(); o.reset(); }, false},
+      {"reset before open",
+       [](AudioOutput& o) {
+         o.reset();
+         o.reset();
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
