@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/wasapi/com_apartment.h"
-#include "audio/wasapi/utf16.h"
+#include "platform/wide_text.h"
 
 namespace ravelko {
 
@@ -102,7 +102,8 @@ EndpointWatch::EndpointWatch() : notices_(std::make_shared<EndpointNotices>()) {
 
 EndpointWatch::~EndpointWatch() {
   MutexLock lock(mutex_);
-  if (enumerator_ && listener_) enumerator_->UnregisterEndpointNotificationCallback(listener_.get());
+  if (enumerator_ && listener_)
+    enumerator_->UnregisterEndpointNotificationCallback(listener_.get());
   listener_.reset();
   default_.reset();
   enumerator_.reset();
@@ -132,7 +133,7 @@ ComPtr<IMMDevice> EndpointWatch::device(const std::string& endpointId) {
   MutexLock lock(mutex_);
   if (!startLocked()) return device;
   if (!endpointId.empty()) {
-    const std::wstring id = utf16FromUtf8(endpointId);
+    const std::wstring id = wideFromUtf8(endpointId);
     DWORD state = 0;
     if (FAILED(enumerator_->GetDevice(id.c_str(), device.put())) ||
         FAILED(device->GetState(&state)) || state != DEVICE_STATE_ACTIVE) {

@@ -10,14 +10,14 @@
 // back into the sound system.
 #pragma once
 
-#include <objbase.h>
 #include <mmdeviceapi.h>
+#include <objbase.h>
 
 #include <memory>
 #include <string>
 
-#include "audio/wasapi/device_loss.h"
 #include "audio/wasapi/com_ptr.h"
+#include "audio/wasapi/device_loss.h"
 #include "platform/mutex.h"
 
 namespace ravelko {

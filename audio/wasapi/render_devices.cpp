@@ -1,10 +1,12 @@
 #include "audio/wasapi/render_devices.h"
 
-// functiondiscoverykeys_devpkey.h defines the property keys it names only
-// with INITGUID.
+// In this order: functiondiscoverykeys_devpkey.h defines the property keys
+// it names only after initguid.h, and needs mmdeviceapi.h's types.
+// clang-format off
 #include <initguid.h>
 #include <mmdeviceapi.h>
 #include <functiondiscoverykeys_devpkey.h>
+// clang-format on
 
 #include <algorithm>
 #include <thread>
@@ -13,12 +15,12 @@
 #include "audio/wasapi/com_apartment.h"
 #include "audio/wasapi/com_ptr.h"
 #include "audio/wasapi/endpoint_watch.h"
-#include "audio/wasapi/utf16.h"
+#include "platform/wide_text.h"
 
 namespace ravelko {
 namespace {
 
-std::string idOf(IMMDevice* device) { return utf8FromUtf16(endpointIdOf(device)); }
+std::string idOf(IMMDevice* device) { return utf8FromWide(endpointIdOf(device)); }
 
 std::string nameOf(IMMDevice* device) {
   ComPtr<IPropertyStore> properties;
@@ -28,7 +30,7 @@ std::string nameOf(IMMDevice* device) {
   std::string name;
   if (SUCCEEDED(properties->GetValue(PKEY_Device_FriendlyName, &value)) && value.vt == VT_LPWSTR &&
       value.pwszVal != nullptr) {
-    name = utf8FromUtf16(value.pwszVal);
+    name = utf8FromWide(value.pwszVal);
   }
   PropVariantClear(&value);
   return name;

@@ -22,12 +22,18 @@ constexpr REFERENCE_TIME kDefaultPeriodBuffer = 100 * 1000 * kHundredNanosPerMic
 // counts without one, which the engine maps in order.
 DWORD speakersFor(int channels) {
   switch (channels) {
-    case 1: return SPEAKER_FRONT_CENTER;
-    case 2: return SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
-    case 4: return KSAUDIO_SPEAKER_QUAD;
-    case 6: return KSAUDIO_SPEAKER_5POINT1;
-    case 8: return KSAUDIO_SPEAKER_7POINT1_SURROUND;
-    default: return 0;
+    case 1:
+      return SPEAKER_FRONT_CENTER;
+    case 2:
+      return SPEAKER_FRONT_LEFT | SPEAKER_FRONT_RIGHT;
+    case 4:
+      return KSAUDIO_SPEAKER_QUAD;
+    case 6:
+      return KSAUDIO_SPEAKER_5POINT1;
+    case 8:
+      return KSAUDIO_SPEAKER_7POINT1_SURROUND;
+    default:
+      return 0;
   }
 }
 

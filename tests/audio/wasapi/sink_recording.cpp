@@ -108,8 +108,7 @@ Heard SinkRecording::waitForEnd(std::size_t from, double quietSeconds,
 
 Heard SinkRecording::waitForSound(std::size_t from, double loudSeconds,
                                   std::chrono::milliseconds limit) const {
-  return waitFor(from, limit,
-                 [&](const Heard& heard) { return heard.loudSeconds >= loudSeconds; });
+  return waitFor(from, limit, [&](const Heard& heard) { return heard.loudSeconds >= loudSeconds; });
 }
 
 }  // namespace ravelko::testing

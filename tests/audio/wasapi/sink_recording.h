@@ -16,11 +16,11 @@ constexpr int kSinkRate = 44100;
 
 // A stretch of the recording, told as sound.
 struct Heard {
-  double loudSeconds = 0;     // 10 ms windows with sound in them
-  double longestGap = 0;      // the longest quiet between the first and the last sound
-  double quietAfter = 0;      // quiet since the last sound
-  double hertz = 0;           // from the spacing of the sound's zero crossings
-  double level = 0;           // RMS of the louder channel over the sound, 0..1
+  double loudSeconds = 0;  // 10 ms windows with sound in them
+  double longestGap = 0;   // the longest quiet between the first and the last sound
+  double quietAfter = 0;   // quiet since the last sound
+  double hertz = 0;        // from the spacing of the sound's zero crossings
+  double level = 0;        // RMS of the louder channel over the sound, 0..1
 };
 
 Heard hear(const std::vector<std::int16_t>& stereo);

@@ -2,6 +2,8 @@
 // the test session's PulseAudio null sink, whose monitor is recorded
 // (run-wasapi-tests.sh). What the sink heard is told as sound (length,
 // pitch, level, gaps); the exact samples are the capture-output tests'.
+#include "audio/wasapi/wasapi_output.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <numbers>
@@ -17,8 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio/audio_player.h"
 #include "audio/wasapi/render_devices.h"
-#include "audio/wasapi/wasapi_output.h"
+#include "tests/audio/clip_variants.h"
 #include "tests/audio/wasapi/sink_recording.h"
 
 namespace ravelko::testing {
@@ -34,7 +39,8 @@ std::vector<std::int16_t> tone(double hertz, double seconds, int rate, int chann
   samples.reserve(frames * static_cast<std::size_t>(channels));
   for (std::size_t i = 0; i < frames; ++i) {
     const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / rate;
-    const auto sample = static_cast<std::int16_t>(std::lround(kAmplitude * 32767 * std::sin(phase)));
+    const auto sample =
+        static_cast<std::int16_t>(std::lround(kAmplitude * 32767 * std::sin(phase)));
     for (int c = 0; c < channels; ++c) samples.push_back(sample);
   }
   return samples;
@@ -206,6 +212,43 @@ TEST_F(WasapiOutputTest, PlaysOnTheRenderDeviceTheRouteNames) {
   EXPECT_NEAR(recording_->waitForEnd(from, 0.3).hertz, 880, 880 * 0.03);
 }
 
+// A clip whose stream would be ready only after the start limit from its
+// play() is dropped (it would sound late); the next clip opens as usual.
+TEST_F(WasapiOutputTest, AClipOpenedAfterTheStartLimitIsDropped) {
+  const auto outputs = wasapiOutputs(routeTo(""));
+  auto late = outputs();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(late->open(48000, 2));
+  late->close();
+  auto onTime = outputs();
+  EXPECT_TRUE(onTime->open(48000, 2));
+  onTime->close();
+}
+
+// The engine's player on it: a clip file decoded and played on the player's
+// own worker thread (which enters COM there), and removal from the calling
+// thread cutting the next one off.
+TEST_F(WasapiOutputTest, ThePlayerPlaysAClipOnItsWorkerAndRemovalCutsItOff) {
+  const auto file = std::filesystem::temp_directory_path() / "ravelko-wasapi-steady-500.wav";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << fixtureBytes("steady_500.wav");  // 0.8 s of 500 Hz
+  }
+  AudioPlayer player(wasapiOutputs(routeTo("")));
+  std::size_t from = recording_->frames();
+  player.play(file.string());
+  Heard heard = recording_->waitForEnd(from, 0.3);
+  expectWhole(heard, 0.8);
+  EXPECT_NEAR(heard.hertz, 500, 500 * 0.03);
+
+  from = recording_->frames();
+  player.play(file.string());
+  recording_->waitForSound(from, 0.2);
+  ASSERT_TRUE(returns([&] { player.removeCurrent(); }));
+  EXPECT_LT(recording_->waitForEnd(from, 0.3).loudSeconds, 0.7);
+  std::filesystem::remove(file);
+}
+
 // Starts the Unix command the test script names (through Wine's
 // CreateProcess), without waiting for it: Wine gives no handle to wait on.
 bool startCommand(const char* variable) {
@@ -215,8 +258,8 @@ bool startCommand(const char* variable) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     return false;
   }
   CloseHandle(process.hThread);
@@ -264,15 +307,30 @@ TEST(WasapiOutputOrder, CallsOutOfOrderAreSafe) {
     std::function<void(AudioOutput&)> calls;
     bool opens;  // whether a following open may succeed
   } cases[] = {
-      {"close without open", [](AudioOutput& o) { o.close(); o.close(); }, true},
-      {"pause without open", [](AudioOutput& o) { o.pause(true); o.pause(false); }, true},
+      {"close without open",
+       [](AudioOutput& o) {
+         o.close();
+         o.close();
+       },
+       true},
+      {"pause without open",
+       [](AudioOutput& o) {
+         o.pause(true);
+         o.pause(false);
+       },
+       true},
       {"write and drain without open",
        [&](AudioOutput& o) {
          EXPECT_FALSE(o.write(silence, 2));
          EXPECT_FALSE(o.drain());
        },
        true},
-      {"reset before open", [](AudioOutput& o) { o.reset(); o.reset(); }, false},
+      {"reset before open",
+       [](AudioOutput& o) {
+         o.reset();
+         o.reset();
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
