@@ -9,6 +9,7 @@
 #include "platform/app_data.h"
 #include "platform/encoding.h"
 #include "platform/profile.h"
+#include "playlist/path_separators.h"
 
 namespace ravelko {
 namespace {
@@ -61,7 +62,12 @@ std::string PlaylistFile::defaultPath() {
 }
 
 Text PlaylistFile::nameFromPath(const Text& path) {
-  const std::size_t slash = findLast(path, "/");
+  // After the last separator; findLast never takes a GBK trail byte for one.
+  std::size_t slash = std::string_view::npos;
+  for (int i = 0; i < kPathSeparatorCount; ++i) {
+    const std::size_t at = findLast(path, kPathSeparators[i]);
+    if (at != std::string_view::npos && (slash == std::string_view::npos || at > slash)) slash = at;
+  }
   const std::string_view file =
       slash == std::string_view::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
   const std::size_t dot = findLast(file, ".");

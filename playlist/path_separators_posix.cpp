@@ -1,0 +1,8 @@
+#include "playlist/path_separators.h"
+
+namespace ravelko {
+
+const char* const kPathSeparators[] = {"/"};
+const int kPathSeparatorCount = 1;
+
+}  // namespace ravelko
