@@ -90,15 +90,28 @@ class Listener final : public IMMNotificationClient {
 
 }  // namespace
 
+std::wstring endpointIdOf(IMMDevice* device) {
+  LPWSTR id = nullptr;
+  if (device == nullptr || FAILED(device->GetId(&id)) || id == nullptr) return {};
+  std::wstring copy(id);
+  CoTaskMemFree(id);
+  return copy;
+}
+
 EndpointWatch::EndpointWatch() : notices_(std::make_shared<EndpointNotices>()) {}
 
 EndpointWatch::~EndpointWatch() {
   MutexLock lock(mutex_);
   if (enumerator_ && listener_) enumerator_->UnregisterEndpointNotificationCallback(listener_.get());
+  listener_.reset();
+  default_.reset();
+  enumerator_.reset();
+  if (apartment_ != nullptr) CoDecrementMTAUsage(apartment_);
 }
 
 bool EndpointWatch::startLocked() {
   if (enumerator_) return true;
+  if (apartment_ == nullptr && FAILED(CoIncrementMTAUsage(&apartment_))) apartment_ = nullptr;
   if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
                               __uuidof(IMMDeviceEnumerator), enumerator_.putVoid()))) {
     return false;

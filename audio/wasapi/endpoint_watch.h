@@ -10,6 +10,7 @@
 // back into the sound system.
 #pragma once
 
+#include <objbase.h>
 #include <mmdeviceapi.h>
 
 #include <memory>
@@ -22,6 +23,9 @@
 namespace ravelko {
 
 class EndpointNotices;
+
+// The device's endpoint id; empty when it cannot say.
+std::wstring endpointIdOf(IMMDevice* device);
 
 class EndpointWatch {
  public:
@@ -48,6 +52,10 @@ class EndpointWatch {
 
   const std::shared_ptr<EndpointNotices> notices_;
   Mutex mutex_;
+  // Keeps the multithreaded apartment, where the enumerator and the
+  // clips' streams live, alive after the worker that made them has ended,
+  // until the watch goes (on whatever thread drops the factory).
+  CO_MTA_USAGE_COOKIE apartment_ GUARDED_BY(mutex_) = nullptr;
   ComPtr<IMMDeviceEnumerator> enumerator_ GUARDED_BY(mutex_);
   ComPtr<IMMNotificationClient> listener_ GUARDED_BY(mutex_);  // registered with enumerator_
   ComPtr<IMMDevice> default_ GUARDED_BY(mutex_);

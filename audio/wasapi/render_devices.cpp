@@ -12,18 +12,13 @@
 
 #include "audio/wasapi/com_apartment.h"
 #include "audio/wasapi/com_ptr.h"
+#include "audio/wasapi/endpoint_watch.h"
 #include "audio/wasapi/utf16.h"
 
 namespace ravelko {
 namespace {
 
-std::string idOf(IMMDevice* device) {
-  LPWSTR id = nullptr;
-  if (FAILED(device->GetId(&id)) || id == nullptr) return {};
-  std::string utf8 = utf8FromUtf16(id);
-  CoTaskMemFree(id);
-  return utf8;
-}
+std::string idOf(IMMDevice* device) { return utf8FromUtf16(endpointIdOf(device)); }
 
 std::string nameOf(IMMDevice* device) {
   ComPtr<IPropertyStore> properties;

@@ -11,6 +11,12 @@ constexpr DWORD kStreamFlags = AUDCLNT_STREAMFLAGS_EVENTCALLBACK |
                                AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
                                AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
 constexpr long kHundredNanosPerMicro = 10;
+// The stream's buffer where the engine's default period is all it gives:
+// the clip starts from the buffer's first sample whatever its size, so
+// room to spare costs no delay, and it lets the worker be late by most of
+// it (a loaded machine) without a gap. Pause and reset stop the stream at
+// once, not at the end of the buffer.
+constexpr REFERENCE_TIME kDefaultPeriodBuffer = 100 * 1000 * kHundredNanosPerMicro;
 
 // The usual speaker layouts for a count of channels; 0 (none stated) for
 // counts without one, which the engine maps in order.
@@ -69,10 +75,10 @@ bool openDefault(IMMDevice* device, const WAVEFORMATEX& format, RenderStream* st
     return false;
   }
   REFERENCE_TIME standard = 0, smallest = 0;
-  // Shared mode runs at the engine's default period; a buffer of 0 asks
-  // for the smallest the engine takes with it.
+  // Shared mode runs at the engine's default period.
   if (FAILED(client->GetDevicePeriod(&standard, &smallest)) ||
-      FAILED(client->Initialize(AUDCLNT_SHAREMODE_SHARED, kStreamFlags, 0, 0, &format, nullptr))) {
+      FAILED(client->Initialize(AUDCLNT_SHAREMODE_SHARED, kStreamFlags, kDefaultPeriodBuffer, 0,
+                                &format, nullptr))) {
     return false;
   }
   stream->periodMicros = static_cast<long>(standard / kHundredNanosPerMicro);

@@ -4,8 +4,8 @@
 //  1. The clip's worker calls open, write, drain and close. It alone makes
 //     and drops the stream, and it sleeps only in waitForDevice, on three
 //     events: stopped_ (reset), the clip's DeviceLoss (its device went
-//     away) and wanted_ (the engine wants audio), with the stall limit as
-//     a time limit.
+//     away) and wanted_ (the engine wants audio, or the clip was resumed),
+//     until the stall limit after the clip's last progress.
 //  2. mutex_ guards the stream and whether it runs. Every call on the
 //     stream is made under it, by the worker (a hand-over is GetBuffer,
 //     a copy and ReleaseBuffer) and by pause and reset from other threads,
@@ -25,10 +25,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "audio/wasapi/device_loss.h"
 #include "audio/wasapi/endpoint_watch.h"
+#include "audio/wasapi/pro_audio_thread.h"
 #include "audio/wasapi/render_stream.h"
 #include "platform/mutex.h"
 
@@ -40,9 +42,13 @@ using Clock = std::chrono::steady_clock;
 // A clip whose stream is not ready this long after its play() is dropped:
 // a late effect is worse than none.
 constexpr auto kStartLimit = std::chrono::milliseconds(250);
-// A running clip whose device asks for nothing this long (beyond a period)
-// is given up.
-constexpr DWORD kStallMillis = 250;
+// A running clip whose device takes nothing for this long (beyond two
+// periods) is given up: a device that stopped asking, or an engine that
+// asks and never takes. A device that goes away says so at once (an error,
+// or the endpoint watch's notice); this is for one that does not, and it
+// is long enough that a machine busy for a moment (the engine's thread
+// kept waiting) is not taken for a dead device.
+constexpr auto kStallLimit = std::chrono::seconds(1);
 // The most drain waits, after the engine has taken the last sample, for it
 // to leave the device.
 constexpr long kMostLatencyMillis = 500;
@@ -55,14 +61,6 @@ struct Devices {
   const std::shared_ptr<const SoundRouting> routing;
   EndpointWatch endpoints;
 };
-
-std::wstring idOf(IMMDevice* device) {
-  LPWSTR id = nullptr;
-  if (FAILED(device->GetId(&id)) || id == nullptr) return {};
-  std::wstring copy(id);
-  CoTaskMemFree(id);
-  return copy;
-}
 
 // count samples times gainPermille / 1000 into the device's buffer.
 void scaleInto(const std::int16_t* samples, std::size_t count, int gainPermille, BYTE* out) {
@@ -107,9 +105,10 @@ class WasapiOutput final : public AudioOutput {
   bool handOver(const std::int16_t* samples, std::size_t frames, std::size_t* taken)
       EXCLUDES(mutex_);
   bool startLocked() REQUIRES(mutex_);
-  // Sleeps until the device wants audio (true), or reset, the loss of the
-  // device or the stall limit (false). A paused clip sleeps on.
-  bool waitForDevice();
+  // Sleeps until the device wants audio (true), or reset or the loss of
+  // the device (false); false too once the clip has made no progress since
+  // `progress` for the stall limit. Time paused does not count.
+  bool waitForDevice(Clock::time_point progress);
   // Sleeps for `millis` unless reset or the device's loss comes first.
   bool sleepUnlessEnded(DWORD millis);
   void dropStream() EXCLUDES(mutex_);
@@ -120,6 +119,7 @@ class WasapiOutput final : public AudioOutput {
   const HANDLE wanted_;   // auto reset: set by the engine each period
   std::atomic<bool> reset_{false};
   std::atomic<bool> paused_{false};
+  std::atomic<Clock::time_point> resumedAt_{};
 
   Mutex mutex_;
   RenderStream stream_ GUARDED_BY(mutex_);
@@ -128,12 +128,13 @@ class WasapiOutput final : public AudioOutput {
   bool sounded_ GUARDED_BY(mutex_) = false;    // this clip's stream has been started
 
   // The worker's own.
+  std::optional<ProAudioThread> feeding_;  // from open to close
   bool openedBefore_ = false;
   std::shared_ptr<DeviceLoss> loss_;
   int channels_ = 0;
   int gainPermille_ = 1000;
   UINT32 bufferFrames_ = 0;
-  DWORD waitMillis_ = kStallMillis;
+  Clock::duration stallLimit_ = kStallLimit;
   long latencyMillis_ = 0;
 };
 
@@ -157,13 +158,13 @@ bool WasapiOutput::open(int rate, int channels) {
   }
   if (!stream || Clock::now() > deadline) return false;
 
-  loss_ = std::make_shared<DeviceLoss>(idOf(device.get()));
+  loss_ = std::make_shared<DeviceLoss>(endpointIdOf(device.get()));
   if (loss_->event() == nullptr) return false;
   endpoints.watchLoss(loss_);
   channels_ = channels;
   gainPermille_ = std::clamp(route.volumePercent, 0, 100) * 10;
   bufferFrames_ = stream->bufferFrames;
-  waitMillis_ = kStallMillis + static_cast<DWORD>(2 * stream->periodMicros / 1000);
+  stallLimit_ = kStallLimit + 2 * std::chrono::microseconds(stream->periodMicros);
   REFERENCE_TIME latency = 0;  // 100 ns units
   if (SUCCEEDED(stream->client->GetStreamLatency(&latency))) {
     latencyMillis_ = std::clamp(static_cast<long>(latency / 10000), 0L, kMostLatencyMillis);
@@ -177,6 +178,7 @@ bool WasapiOutput::open(int rate, int channels) {
     stream_ = std::move(*stream);
     running_ = handedAny_ = sounded_ = false;
   }
+  feeding_.emplace();
   if (const WasapiOutputWatch* watch = installedWatch; watch && watch->opened) {
     watch->opened(Clock::now(), periodMicros,
                   static_cast<long>(1000000LL * bufferFrames_ / static_cast<unsigned>(rate)),
@@ -217,14 +219,18 @@ bool WasapiOutput::handOver(const std::int16_t* samples, std::size_t frames, std
   return startLocked();
 }
 
-bool WasapiOutput::waitForDevice() {
+bool WasapiOutput::waitForDevice(Clock::time_point progress) {
   const HANDLE events[] = {stopped_, loss_->event(), wanted_};
   for (;;) {
-    const DWORD woken = WaitForMultipleObjects(3, events, FALSE, waitMillis_);
+    const Clock::time_point now = Clock::now();
+    // A paused clip is not late, nor one just resumed.
+    if (paused_) progress = now;
+    progress = std::max(progress, resumedAt_.load());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(progress + stallLimit_ - now);
+    if (left.count() <= 0) return false;
+    const DWORD woken = WaitForMultipleObjects(3, events, FALSE, static_cast<DWORD>(left.count()));
     if (woken == WAIT_OBJECT_0 + 2) return !reset_;
-    // A paused clip is not late; its resumption starts the stream again.
-    if (woken == WAIT_TIMEOUT && paused_ && !reset_) continue;
-    return false;
+    if (woken != WAIT_TIMEOUT || reset_) return false;
   }
 }
 
@@ -237,17 +243,21 @@ bool WasapiOutput::write(const std::int16_t* samples, std::size_t frames) {
   if (reset_ || channels_ == 0) return false;
   const auto channels = static_cast<std::size_t>(channels_);
   std::size_t done = 0;
+  Clock::time_point progress = Clock::now();
   for (;;) {
     std::size_t taken = 0;
     if (!handOver(samples + done * channels, frames - done, &taken)) return false;
+    if (taken > 0) progress = Clock::now();
     done += taken;
     if (done == frames) return true;
-    if (!waitForDevice()) return false;
+    if (!waitForDevice(progress)) return false;
   }
 }
 
 bool WasapiOutput::drain() {
   if (reset_ || channels_ == 0) return false;
+  Clock::time_point progress = Clock::now();
+  UINT32 left = bufferFrames_;
   for (;;) {
     {
       MutexLock lock(mutex_);
@@ -255,9 +265,11 @@ bool WasapiOutput::drain() {
       UINT32 padding = 0;
       if (FAILED(stream_.client->GetCurrentPadding(&padding))) return false;
       if (padding == 0) break;
+      if (padding < left) progress = Clock::now();
+      left = padding;
       if (!startLocked()) return false;
     }
-    if (!waitForDevice()) return false;
+    if (!waitForDevice(progress)) return false;
   }
   // The engine has taken the last sample; it leaves the device one stream
   // latency later, and stopping the stream before then would cut it off.
@@ -269,7 +281,10 @@ void WasapiOutput::pause(bool paused) {
   paused_ = paused;
   if (reset_ || !stream_.client) return;
   if (!paused) {
+    resumedAt_ = Clock::now();
     startLocked();
+    // The worker counts its stall limit from now.
+    SetEvent(wanted_);
   } else if (running_ && SUCCEEDED(stream_.client->Stop())) {
     running_ = false;
   }
@@ -287,6 +302,7 @@ void WasapiOutput::reset() {
 
 void WasapiOutput::close() {
   dropStream();
+  feeding_.reset();
   loss_.reset();
   channels_ = 0;
 }

@@ -3,10 +3,10 @@
 // or on the endpoint the route names.
 //
 // An output is made at its clip's play(), and that moment counts: a clip
-// whose stream is not ready 250 ms later is dropped in silence, and one
-// whose device then stops asking for audio for 250 ms (a device removed, a
-// stalled engine) is given up. A removed device ends its clip at once; the
-// next clip opens on whatever device is there then.
+// whose stream is not ready 250 ms later is dropped in silence. A device
+// removed under a clip ends it at once, in silence; one that stops taking
+// audio without a word does after a second. The next clip opens on
+// whatever device is there then.
 #pragma once
 
 #include <chrono>
