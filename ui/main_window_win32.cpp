@@ -40,9 +40,10 @@ bool registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }  // namespace
 
 MainWindow::MainWindow(const WindowDescription& description, HINSTANCE instance, UINT dpi)
-    : dpi_(dpi == 0 ? 96 : dpi),
+    : layout_(description),
       outerWidth_(description.outerWidth),
       outerHeight_(description.outerHeight) {
+  layout_.setDpi(dpi);
   if (!registerWindowClass(instance, windowProc) || !registerControlClasses(instance)) return;
   // The stored place is replaced by centring when the window is shown.
   window_ = CreateWindowExW(kWindowExStyle, kWindowClass, wideFromText(description.title).c_str(),
@@ -147,8 +148,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
                              DefWindowProcW(window_, message, wParam, lParam));
     case WM_DPICHANGED: {
-      // Windows proposes the frame for the new screen; the controls keep the
-      // places they were built with.
+      // Windows proposes the frame for the new screen; the controls are laid
+      // out afresh at its scale.
+      layout_.setDpi(HIWORD(wParam));
+      layout_.apply();
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,

@@ -13,6 +13,7 @@
 
 #include "platform/text.h"
 #include "ui/window_description.h"
+#include "ui/window_layout_win32.h"
 
 namespace ravelko {
 
@@ -58,7 +59,9 @@ class MainWindow {
   void post(std::function<void()> job) const;
 
   // Scales a length of the description to the window's screen.
-  int scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+  int scaled(int pixels) const { return layout_.scaled(pixels); }
+  // Where the controls stand; the builder fills it in.
+  WindowLayout& layout() { return layout_; }
 
   // Used by the builder: the ID the next control is created with, then the
   // control itself (window may be null for a component that is no window).
@@ -89,7 +92,7 @@ class MainWindow {
   LRESULT onNotify(NMHDR* header);
 
   HWND window_ = nullptr;
-  UINT dpi_;
+  WindowLayout layout_;
   int outerWidth_;
   int outerHeight_;
   bool alwaysOnTop_ = false;
