@@ -69,8 +69,9 @@ class MainWindow {
   void addControl(const ControlDescription& description, HWND window);
   // Keeps a GDI object (font, bitmap) until the window is gone.
   void keep(HGDIOBJ object) { kept_.push_back(object); }
-  // The tab control's pages, shown one at a time; page 1 first.
-  void setPages(HWND tabs, std::vector<HWND> pages, Text hint);
+  // The tab control's pages, shown one at a time, page 1 first, and its
+  // tabs' tooltip, which has no owner and goes with the window.
+  void setPages(HWND tabs, std::vector<HWND> pages, HWND tabTip);
   void showPage(int index);
 
  private:
@@ -103,7 +104,7 @@ class MainWindow {
   MenuHandler menuHandler_;
   HWND tabs_ = nullptr;
   std::vector<HWND> pages_;
-  std::wstring pageHint_;
+  HWND tabTip_ = nullptr;
 };
 
 }  // namespace ravelko

@@ -31,9 +31,9 @@ class Builder {
     for (const ControlDescription& c : description_.controls) {
       if (c.page != kOnWindow && !create(c)) return false;
     }
-    window_.layout().setPages(tabs_, pages_);
+    window_.layout().setPages(tabs_, pages_, tip_);
     window_.layout().apply();
-    window_.setPages(tabs_, pages_, description_.pageHint);
+    window_.setPages(tabs_, pages_, tip_);
     return true;
   }
 
@@ -103,10 +103,32 @@ class Builder {
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, look);
   }
 
+  // Each tab shows the page's hint once the pointer has rested on it. The
+  // tooltip has no owner: an owned topmost popup would keep Wine from
+  // pinning the window itself above others. Tool rectangles follow the
+  // layout (WindowLayout::apply).
+  void makeTabHints() {
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, nullptr);
+    if (tip_ == nullptr) return;
+    SendMessageW(tip_, TTM_SETDELAYTIME, TTDT_INITIAL, description_.tooltipDelayMs);
+    std::wstring hint = wideFromText(description_.pageHint);
+    for (std::size_t i = 0; i < description_.pageTitles.size(); ++i) {
+      TTTOOLINFOW tool{};
+      tool.cbSize = sizeof tool;
+      tool.uFlags = TTF_SUBCLASS;
+      tool.hwnd = tabs_;
+      tool.uId = i;
+      tool.lpszText = hint.data();
+      SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+  }
+
   HWND makeTabs(const std::wstring& text, DWORD style, HWND parent, int id) {
     // The tab control clips its pages and lies beneath the banner.
     tabs_ = make(WS_EX_CONTROLPARENT, WC_TABCONTROLW, text,
-                 style | TCS_TOOLTIPS | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, parent, id,
+                 style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, parent, id,
                  nullptr);
     if (tabs_ == nullptr) return nullptr;
     int index = 0;
@@ -118,9 +140,7 @@ class Builder {
       SendMessageW(tabs_, TCM_INSERTITEMW, static_cast<WPARAM>(index++),
                    reinterpret_cast<LPARAM>(&item));
     }
-    if (HWND tip = reinterpret_cast<HWND>(SendMessageW(tabs_, TCM_GETTOOLTIPS, 0, 0))) {
-      SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, description_.tooltipDelayMs);
-    }
+    makeTabHints();
     for (std::size_t i = 0; i < description_.pageTitles.size(); ++i) {
       HWND page = CreateWindowExW(WS_EX_CONTROLPARENT, kTabPageClass, L"",
                                   WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, tabs_, nullptr,
@@ -136,6 +156,7 @@ class Builder {
   HINSTANCE instance_;
   MainWindow& window_;
   HWND tabs_ = nullptr;
+  HWND tip_ = nullptr;
   std::vector<HWND> pages_;
 };
 

@@ -12,8 +12,9 @@ void WindowLayout::add(HWND control, const ControlDescription& description) {
   controls_.emplace_back(control, &description);
 }
 
-void WindowLayout::setPages(HWND tabs, std::vector<HWND> pages) {
+void WindowLayout::setPages(HWND tabs, std::vector<HWND> pages, HWND tabTip) {
   tabs_ = tabs;
+  tabTip_ = tabTip;
   pages_ = std::move(pages);
 }
 
@@ -53,6 +54,16 @@ void WindowLayout::placeTabs(const ControlDescription& c) {
   for (HWND page : pages_) {
     SetWindowPos(page, nullptr, area.left, area.top, area.right - area.left,
                  area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (tabTip_ == nullptr) return;
+  const auto count = static_cast<UINT_PTR>(SendMessageW(tabs_, TCM_GETITEMCOUNT, 0, 0));
+  for (UINT_PTR i = 0; i < count; ++i) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = tabs_;
+    tool.uId = i;
+    SendMessageW(tabs_, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&tool.rect));
+    SendMessageW(tabTip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
   }
 }
 

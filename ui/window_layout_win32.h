@@ -25,8 +25,9 @@ class WindowLayout {
 
   // A control to lay out (the description must outlive the layout).
   void add(HWND control, const ControlDescription& description);
-  // The tab control's pages, which lie inside its frame.
-  void setPages(HWND tabs, std::vector<HWND> pages);
+  // The tab control's pages, which lie inside its frame, and the tooltip
+  // whose tools are its tabs (tool n: tab n).
+  void setPages(HWND tabs, std::vector<HWND> pages, HWND tabTip);
 
   // Places, sizes and gives fonts to every control for the current scale.
   // GUI thread only.
@@ -42,6 +43,7 @@ class WindowLayout {
   std::map<int, HFONT> fonts_;  // by pixel height at the current scale
   std::vector<HFONT> madeFonts_;
   HWND tabs_ = nullptr;
+  HWND tabTip_ = nullptr;
   std::vector<HWND> pages_;
   POINT pageOrigin_{0, 0};
 };
