@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
   // Resources after many plays in a row, each cutting the one before,
   // against after the first play (which makes the slot's connection and
   // its event thread, there for the slot's life).
-  AudioPlayer many;  // untimed outputs: the timelines would grow
+  AudioPlayer many(pulseOutputs());  // untimed outputs: the timelines would grow
   many.play(shortClip);
   waitUntilStopped(many);
   const long rssBefore = rssKiB();

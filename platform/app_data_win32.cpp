@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/app_data.h"
+#include "platform/file_io.h"
 #include "platform/wide_text.h"
 
 namespace ravelko {
@@ -52,7 +53,7 @@ std::string appDataFolder() { return join(applicationDataFolder(), "Ravelko"); }
 std::string appDataHomeFolder() { return appDataFolder(); }
 
 bool makeFolderFor(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\");
+  const std::size_t separator = path.find_last_of(pathSeparators());
   if (separator == std::string::npos) return true;  // the current folder
   const std::string folder = path.substr(0, separator);
   if (folder.empty() || (folder.size() == 2 && folder[1] == ':')) return true;  // a root

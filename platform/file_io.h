@@ -5,10 +5,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/text.h"
 
 namespace ravelko {
+
+// The characters that end a folder's name in a path, each one byte and
+// never a GBK trail byte where it stands at a character's start: "/" on
+// Linux, "\\/" on Windows.
+std::string_view pathSeparators();
 
 // The folder part of a file path: everything before its last '/', "/" for a
 // file in the root, "." for a bare file name.

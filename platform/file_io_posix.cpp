@@ -31,6 +31,8 @@ bool writeAll(int fd, const ByteSet& bytes) {
 
 }  // namespace
 
+std::string_view pathSeparators() { return "/"; }
+
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

@@ -95,8 +95,10 @@ bool renameOver(const std::wstring& temporary, const std::wstring& target) {
 
 }  // namespace
 
+std::string_view pathSeparators() { return "\\/"; }
+
 std::string folderOf(const std::string& path) {
-  const size_t separator = path.find_last_of("/\\");
+  const size_t separator = path.find_last_of(pathSeparators());
   if (separator == std::string::npos) {
     return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string(".");
   }

@@ -8,8 +8,8 @@
 
 #include "platform/app_data.h"
 #include "platform/encoding.h"
+#include "platform/file_io.h"
 #include "platform/profile.h"
-#include "playlist/path_separators.h"
 
 namespace ravelko {
 namespace {
@@ -62,10 +62,11 @@ std::string PlaylistFile::defaultPath() {
 }
 
 Text PlaylistFile::nameFromPath(const Text& path) {
-  // After the last separator; findLast never takes a GBK trail byte for one.
+  // The last separator that begins a character: in GBK a '\\' byte may
+  // also be the second half of a character.
   std::size_t slash = std::string_view::npos;
-  for (int i = 0; i < kPathSeparatorCount; ++i) {
-    const std::size_t at = findLast(path, kPathSeparators[i]);
+  for (const char separator : pathSeparators()) {
+    const std::size_t at = findLast(path, std::string_view(&separator, 1));
     if (at != std::string_view::npos && (slash == std::string_view::npos || at > slash)) slash = at;
   }
   const std::string_view file =

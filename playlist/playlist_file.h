@@ -34,8 +34,8 @@ class PlaylistFile {
   // empty when there is no such folder.
   static std::string defaultPath();
 
-  // The entry name for a path: the file name (after the last separator of
-  // path_separators.h: '/', on Windows also '\\') without its
+  // The entry name for a path: the file name (after the last '/', or '\' or
+  // '/' on Windows) without its
   // extension (from its last '.'), or the whole file name when that leaves
   // nothing (no extension, or a name like ".mp3"); so "/music/Live.Set.mp3"
   // gives "Live.Set" and "/music/Old.Files/Track" gives "Track". An '=' of the

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test: installs what is missing, builds with warnings
 # as errors and runs the whole suite inside a private X server and sound
-# server, then again built with AddressSanitizer + UndefinedBehaviorSanitizer,
-# then the audio tests built with ThreadSanitizer, then everything built with
+# server, then cross-built for Windows and run under Wine
+# (tools/windows-tests.sh), then again built with AddressSanitizer +
+# UndefinedBehaviorSanitizer, then the audio tests built with
+# ThreadSanitizer, then everything built with
 # Clang's thread-safety analysis (build only: which lock guards what is
 # checked at compile time), then a short run of each fuzz target
 # (tools/run-fuzzers.sh).
@@ -64,6 +66,14 @@ thread_safety_build() {
   cmake --build build-clang -j "$jobs"
 }
 
+# The same tree cross-built for Windows, its tests run under Wine.
+windows_lane() {
+  echo "=== build-windows: cross-build for Windows, test under Wine"
+  tools/windows-tests.sh
+  ran=$((ran + $(grep -oP 'tests failed out of \K[0-9]+' build-windows/ctest-summary.log | tail -n 1)))
+  tools/second-tries.py build-windows/ctest-summary.log build-windows >>"$second_tries"
+}
+
 ran=0
 second_tries=$(mktemp)
 trap 'rm -f "$second_tries"' EXIT
@@ -79,6 +89,7 @@ summary() {
 
 build_and_test build-ci "" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if $quick; then summary; exit 0; fi
+windows_lane
 build_and_test build-asan "" "" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=address,undefined \
   -DRAVELKO_BENCH=OFF
 build_and_test build-tsan "audio|sound|threads" "audio_tests audio_sound_tests chat_sound_tests platform_tests board_tests board_follower_tests" -DCMAKE_BUILD_TYPE=Debug -DRAVELKO_SANITIZE=thread \

@@ -66,6 +66,8 @@ fetch() {  # source package name
   echo "$dir"
 }
 
+# The build functions take their source folder from fetch through an
+# assignment of its own, so that set -e stops a step whose fetch failed.
 cmake_build() {  # source folder, build name, cmake options...
   local from=$1 name=$2
   shift 2
@@ -130,37 +132,49 @@ build_mpg123() {
 build_libjpeg() {
   # The libjpeg API of Debian's libjpeg62-turbo, with its SIMD code (nasm).
   # Its own install rules take a relative library folder from the current one.
-  cmake_build "$(fetch libjpeg-turbo)" libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+  local dir
+  dir=$(fetch libjpeg-turbo)
+  cmake_build "$dir" libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
     -DWITH_TURBOJPEG=OFF -DCMAKE_ASM_NASM_COMPILER=nasm -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
 }
 
 build_ogg() {
-  cmake_build "$(fetch libogg)" libogg -DINSTALL_DOCS=OFF
+  local dir
+  dir=$(fetch libogg)
+  cmake_build "$dir" libogg -DINSTALL_DOCS=OFF
 }
 
 build_flac() {
   # Without the stack protector: mingw would need libssp beside the program.
-  cmake_build "$(fetch flac)" flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+  local dir
+  dir=$(fetch flac)
+  cmake_build "$dir" flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
     -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=ON -DWITH_STACK_PROTECTOR=OFF
 }
 
 build_vorbis() {
-  cmake_build "$(fetch libvorbis)" libvorbis
+  local dir
+  dir=$(fetch libvorbis)
+  cmake_build "$dir" libvorbis
 }
 
 build_opus() {
   # Autotools: the CMake files of this release lack one of their parts. No
   # stack protector and no _FORTIFY_SOURCE (its configure adds it unless it
   # is set): mingw would need libssp.
-  autotools_build "$(fetch opus)" opus --disable-doc --disable-extra-programs \
+  local dir
+  dir=$(fetch opus)
+  autotools_build "$dir" opus --disable-doc --disable-extra-programs \
     --disable-stack-protector CPPFLAGS=-D_FORTIFY_SOURCE=0
 }
 
 build_sndfile() {
   # MP3 goes through libmpg123 in the program itself, as on Linux. FLAC's
   # headers name DLL imports unless told the library is static.
-  cmake_build "$(fetch libsndfile)" libsndfile -DCMAKE_C_FLAGS=-DFLAC__NO_DLL -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
-    -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
+  local dir
+  dir=$(fetch libsndfile)
+  cmake_build "$dir" libsndfile -DCMAKE_C_FLAGS=-DFLAC__NO_DLL -DBUILD_PROGRAMS=OFF \
+    -DBUILD_EXAMPLES=OFF -DBUILD_REGTEST=OFF -DENABLE_CPACK=OFF -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
     -DINSTALL_MANPAGES=OFF -DINSTALL_PKGCONFIG_MODULE=ON -DENABLE_PACKAGE_CONFIG=ON
   # The program links statically, so the .pc must name every codec library.
   local missing=()

@@ -1,12 +1,8 @@
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -16,21 +12,13 @@
 #include "tests/audio/clip_variants.h"
 #include "tests/audio/player_waits.h"
 #include "tests/audio/reference_decode.h"
+#include "tests/audio/test_platform.h"
 
 namespace ravelko::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using Kind = CaptureEvent::Kind;
-
-int threadCount() {
-  int count = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-    closedir(dir);
-  }
-  return count;
-}
 
 class PlaysLikeLibmpg123 : public ::testing::TestWithParam<ClipCase> {};
 
@@ -342,20 +330,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SpliceCase{"ThreeFramesOfMono22k", "cbr_22k_mono.mp3", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Only ordinary files are clips. A FIFO without a writer, a device that
+// Only ordinary files are clips. A pipe without a writer, a device that
 // never ends, a folder: each is refused at once like an absent file, and
 // the next clip plays.
 TEST(AudioPlayer, OnlyOrdinaryFilesPlay) {
   TempFolder folder;
-  const std::string fifo = (folder.path() / "fifo.mp3").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string zero = (folder.path() / "zero.mp3").string();
-  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
-  const std::string dir = (folder.path() / "folder.mp3").string();
-  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const NoClipPaths noFiles(folder.path());
   CaptureFactory outputs;
   AudioPlayer player(outputs.factory());
-  for (const std::string& path : {fifo, zero, dir, std::string("/dev/null")}) {
+  for (const std::string& path : noFiles.paths()) {
     SCOPED_TRACE(path);
     const std::size_t index = outputs.made();
     player.play(path);
@@ -381,9 +364,9 @@ auto FormatFixtures() {
 TEST(AudioPlayer, LongStretchesWithoutFramesAreGivenUp) {
   TempFolder folder;
   const std::string sparse = folder.write("sparse.mp3", "");
-  ASSERT_EQ(truncate(sparse.c_str(), 30LL << 30), 0);
+  std::filesystem::resize_file(sparse, 30ULL << 30);
   const std::string tail = folder.write("tail.mp3", fixtureBytes("cbr_44k_stereo_a.mp3"));
-  ASSERT_EQ(truncate(tail.c_str(), 4LL << 30), 0);
+  std::filesystem::resize_file(tail, 4ULL << 30);
   CaptureFactory outputs;
   AudioPlayer player(outputs.factory());
   player.play(sparse);

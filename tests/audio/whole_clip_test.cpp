@@ -1,12 +1,12 @@
 #include "audio/decode/whole_clip.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "tests/audio/clip_variants.h"
 #include "tests/audio/reference_decode.h"
+#include "tests/audio/test_platform.h"
 
 namespace ravelko::testing {
 namespace {
@@ -50,13 +50,10 @@ TEST(DecodeWholeClip, EveryFormatAsItsLibraryDecodesIt) {
 }
 
 // Every way a file can fail, each said by its own kind, and none of them
-// waits: a FIFO without a writer is refused at once.
+// waits: a pipe without a writer is refused at once.
 TEST(DecodeWholeClip, EachFaultHasItsKind) {
   TempFolder folder;
-  const std::string fifo = (folder.path() / "fifo.wav").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string dir = (folder.path() / "folder.flac").string();
-  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const NoClipPaths noFiles(folder.path());
   ClipLimits tiny;
   tiny.maxSeconds = 0.05;
   ClipLimits small;
@@ -66,11 +63,9 @@ TEST(DecodeWholeClip, EachFaultHasItsKind) {
     ClipLimits limits;
     ClipError error;
   };
-  const Case cases[] = {
-      {folder.path() / "absent.wav", {}, ClipError::kUnreadable},
-      {fifo, {}, ClipError::kUnreadable},
-      {dir, {}, ClipError::kUnreadable},
-      {"/dev/zero", {}, ClipError::kUnreadable},
+  std::vector<Case> cases = {{(folder.path() / "absent.wav").string(), {}, ClipError::kUnreadable}};
+  for (const std::string& path : noFiles.paths()) cases.push_back({path, {}, ClipError::kUnreadable});
+  cases.insert(cases.end(), {
       {fixture("flac_44k_stereo.flac"), small, ClipError::kTooLarge},
       {fixture("empty.mp3"), {}, ClipError::kEmpty},
       {folder.write("nothing.wav", fixtureBytes("wav_s16_mono.wav").substr(0, 44)), {}, ClipError::kEmpty},
@@ -80,7 +75,7 @@ TEST(DecodeWholeClip, EachFaultHasItsKind) {
       {fixture("opus_48k_stereo.opus"), tiny, ClipError::kTooLong},
       {fixture("cbr_44k_stereo_a.mp3"), tiny, ClipError::kTooLong},
       {fixture("silence.wav"), {}, ClipError::kSilent},
-  };
+  });
   const std::atomic<bool> stop{false};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -15,6 +15,7 @@
 
 #include "platform/app_data.h"
 #include "platform/encoding.h"
+#include "platform/external_libraries.h"
 #include "platform/file_io.h"
 #include "platform/file_lock.h"
 #include "platform/run_directory.h"
@@ -72,9 +73,10 @@ TEST(WindowsFiles, ChineseFileNameIsWrittenReadAndFound) {
   EXPECT_FALSE(createFileWith(path, bytesOf("def")));  // exclusive
   EXPECT_EQ(readWholeFile(path), bytesOf("abc"));
   EXPECT_TRUE(entryExists(path));
-  // The name on disk is the Chinese one, not its bytes in another code page.
-  EXPECT_NE(GetFileAttributesW(L"\u64AD\u653E\u5217\u8868.ini"), 0u);  // (relative: not there)
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(wideFromUtf8(path))));
+  // The name on disk is the Chinese one, not its bytes in some code page.
+  const std::filesystem::directory_iterator listing(wideFromUtf8(folder / ""));
+  ASSERT_NE(listing, std::filesystem::directory_iterator());
+  EXPECT_EQ(listing->path().filename().wstring(), L"\u64AD\u653E\u5217\u8868.ini");
 }
 
 TEST(WindowsFiles, AbsentFileReadsAsNothingAndAFolderDoesNotRead) {
@@ -177,6 +179,17 @@ TEST(WindowsFiles, HiddenFileHasTheAttribute) {
   ASSERT_TRUE(createFileWith(path, bytesOf("MZ")));
   ASSERT_TRUE(hideFile(path));
   EXPECT_NE(GetFileAttributesW(wideFromUtf8(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+// The skinning library's way in: LoadLibraryA by name, GetProcAddress of
+// an export, and FreeLibrary at the end.
+TEST(WindowsLibraries, LoadsFindsExportsAndReleases) {
+  void* library = loadExternalLibrary("kernel32.dll");
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(externalFunction(library, "GetTickCount"), nullptr);
+  EXPECT_EQ(externalFunction(library, "NoSuchExport"), nullptr);
+  EXPECT_EQ(loadExternalLibrary("no-such-library-here.dll"), nullptr);
+  releaseExternalLibraries();
 }
 
 TEST(WindowsFolders, FolderOfKeepsTheRoot) {

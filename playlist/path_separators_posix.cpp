@@ -1,8 +1,0 @@
-#include "playlist/path_separators.h"
-
-namespace ravelko {
-
-const char* const kPathSeparators[] = {"/"};
-const int kPathSeparatorCount = 1;
-
-}  // namespace ravelko
