@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/wasapi/com_apartment.h"
-#include "audio/wasapi/utf16.h"
+#include "platform/wide_text.h"
 
 namespace ravelko {
 
@@ -132,7 +132,7 @@ ComPtr<IMMDevice> EndpointWatch::device(const std::string& endpointId) {
   MutexLock lock(mutex_);
   if (!startLocked()) return device;
   if (!endpointId.empty()) {
-    const std::wstring id = utf16FromUtf8(endpointId);
+    const std::wstring id = wideFromUtf8(endpointId);
     DWORD state = 0;
     if (FAILED(enumerator_->GetDevice(id.c_str(), device.put())) ||
         FAILED(device->GetState(&state)) || state != DEVICE_STATE_ACTIVE) {

@@ -13,12 +13,12 @@
 #include "audio/wasapi/com_apartment.h"
 #include "audio/wasapi/com_ptr.h"
 #include "audio/wasapi/endpoint_watch.h"
-#include "audio/wasapi/utf16.h"
+#include "platform/wide_text.h"
 
 namespace ravelko {
 namespace {
 
-std::string idOf(IMMDevice* device) { return utf8FromUtf16(endpointIdOf(device)); }
+std::string idOf(IMMDevice* device) { return utf8FromWide(endpointIdOf(device)); }
 
 std::string nameOf(IMMDevice* device) {
   ComPtr<IPropertyStore> properties;
@@ -28,7 +28,7 @@ std::string nameOf(IMMDevice* device) {
   std::string name;
   if (SUCCEEDED(properties->GetValue(PKEY_Device_FriendlyName, &value)) && value.vt == VT_LPWSTR &&
       value.pwszVal != nullptr) {
-    name = utf8FromUtf16(value.pwszVal);
+    name = utf8FromWide(value.pwszVal);
   }
   PropVariantClear(&value);
   return name;

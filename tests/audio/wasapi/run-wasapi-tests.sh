@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a WASAPI test program (a Windows .exe) under Wine inside the test
-# session (tools/test-session.sh): a scratch Wine prefix, and a recorder on
+# session (tools/test-session.sh): the Wine prefix WINEPREFIX names when it
+# has been made (the Windows lane's), else a scratch one, and a recorder on
 # the session's null sink monitor, started and heard from before the tests
 # play anything (a null sink may sleep up to 2 s before its monitor gives
 # data). The tests read the recording through RAVELKO_WASAPI_RECORDING.
@@ -22,20 +23,29 @@ fi
 scratch=$(mktemp -d "${RAVELKO_SESSION_DIR:-/tmp}/wasapi-tests.XXXXXX")
 recorder=
 spare=
+own_prefix=
 cleanup() {
   if [ -n "$spare" ]; then pactl unload-module "$spare" 2>/dev/null || true; fi
   if [ -n "$recorder" ]; then
     kill "$recorder" 2>/dev/null || true
     wait "$recorder" 2>/dev/null || true
   fi
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  # Only a prefix of our own has its server ended here; the lane's serves
+  # its next test.
+  if [ -n "$own_prefix" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >/dev/null 2>&1
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -z "${WINEPREFIX:-}" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
+  own_prefix=$scratch/prefix
+  export WINEPREFIX=$own_prefix
+  wineboot -i >/dev/null 2>&1
+fi
 
 spare_name=RavelkoSpareSink
 spare=$(pactl load-module module-null-sink sink_name=ravelko_spare \

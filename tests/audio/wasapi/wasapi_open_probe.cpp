@@ -2,7 +2,8 @@
 // time from the output's making (the clip's play()) and from open() to the
 // stream being ready and to its first samples being handed to the device
 // and started, and the period and buffer the device gave. Run as the tests
-// are (run-wasapi-tests.sh); prints one line per clip and the medians.
+// are (run-wasapi-tests.sh); prints the render devices, one line per clip
+// and the medians.
 //
 //   wasapi_open_probe.exe [clips]
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/wasapi/render_devices.h"
 #include "audio/wasapi/wasapi_output.h"
 
 namespace {
@@ -47,6 +49,9 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   const int clips = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  for (const auto& device : ravelko::renderDevices()) {
+    std::printf("device %s  %s\n", device.name.c_str(), device.id.c_str());
+  }
   ravelko::watchWasapiOutputs(&watch);
   const auto outputs = ravelko::wasapiOutputs(std::make_shared<ravelko::SoundRouting>());
   const std::vector<std::int16_t> silence(2 * 1152, 0);

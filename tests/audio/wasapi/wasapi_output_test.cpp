@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <numbers>
@@ -17,8 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "audio/audio_player.h"
 #include "audio/wasapi/render_devices.h"
 #include "audio/wasapi/wasapi_output.h"
+#include "tests/audio/clip_variants.h"
 #include "tests/audio/wasapi/sink_recording.h"
 
 namespace ravelko::testing {
@@ -204,6 +208,43 @@ TEST_F(WasapiOutputTest, PlaysOnTheRenderDeviceTheRouteNames) {
   ASSERT_TRUE(output->drain());
   output->close();
   EXPECT_NEAR(recording_->waitForEnd(from, 0.3).hertz, 880, 880 * 0.03);
+}
+
+// A clip whose stream would be ready only after the start limit from its
+// play() is dropped (it would sound late); the next clip opens as usual.
+TEST_F(WasapiOutputTest, AClipOpenedAfterTheStartLimitIsDropped) {
+  const auto outputs = wasapiOutputs(routeTo(""));
+  auto late = outputs();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(late->open(48000, 2));
+  late->close();
+  auto onTime = outputs();
+  EXPECT_TRUE(onTime->open(48000, 2));
+  onTime->close();
+}
+
+// The engine's player on it: a clip file decoded and played on the player's
+// own worker thread (which enters COM there), and removal from the calling
+// thread cutting the next one off.
+TEST_F(WasapiOutputTest, ThePlayerPlaysAClipOnItsWorkerAndRemovalCutsItOff) {
+  const auto file = std::filesystem::temp_directory_path() / "ravelko-wasapi-steady-500.wav";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << fixtureBytes("steady_500.wav");  // 0.8 s of 500 Hz
+  }
+  AudioPlayer player(wasapiOutputs(routeTo("")));
+  std::size_t from = recording_->frames();
+  player.play(file.string());
+  Heard heard = recording_->waitForEnd(from, 0.3);
+  expectWhole(heard, 0.8);
+  EXPECT_NEAR(heard.hertz, 500, 500 * 0.03);
+
+  from = recording_->frames();
+  player.play(file.string());
+  recording_->waitForSound(from, 0.2);
+  ASSERT_TRUE(returns([&] { player.removeCurrent(); }));
+  EXPECT_LT(recording_->waitForEnd(from, 0.3).loudSeconds, 0.7);
+  std::filesystem::remove(file);
 }
 
 // Starts the Unix command the test script names (through Wine's
