@@ -40,9 +40,10 @@ bool registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }  // namespace
 
 MainWindow::MainWindow(const WindowDescription& description, HINSTANCE instance, UINT dpi)
-    : dpi_(dpi == 0 ? 96 : dpi),
+    : layout_(description),
       outerWidth_(description.outerWidth),
       outerHeight_(description.outerHeight) {
+  layout_.setDpi(dpi);
   if (!registerWindowClass(instance, windowProc) || !registerControlClasses(instance)) return;
   // The stored place is replaced by centring when the window is shown.
   window_ = CreateWindowExW(kWindowExStyle, kWindowClass, wideFromText(description.title).c_str(),
@@ -53,6 +54,7 @@ MainWindow::MainWindow(const WindowDescription& description, HINSTANCE instance,
 
 MainWindow::~MainWindow() {
   if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+  if (tabTip_ != nullptr && IsWindow(tabTip_)) DestroyWindow(tabTip_);
   for (Control& c : byId_) {
     if (c.backBrush != nullptr) DeleteObject(c.backBrush);
   }
@@ -106,10 +108,10 @@ void MainWindow::showCentred() {
   UpdateWindow(window_);
 }
 
-void MainWindow::setPages(HWND tabs, std::vector<HWND> pages, Text hint) {
+void MainWindow::setPages(HWND tabs, std::vector<HWND> pages, HWND tabTip) {
   tabs_ = tabs;
   pages_ = std::move(pages);
-  pageHint_ = wideFromText(hint);
+  tabTip_ = tabTip;
   showPage(0);
 }
 
@@ -147,8 +149,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
                              DefWindowProcW(window_, message, wParam, lParam));
     case WM_DPICHANGED: {
-      // Windows proposes the frame for the new screen; the controls keep the
-      // places they were built with.
+      // Windows proposes the frame for the new screen; the controls are laid
+      // out afresh at its scale.
+      layout_.setDpi(HIWORD(wParam));
+      layout_.apply();
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -174,6 +178,8 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
+      if (tabTip_ != nullptr) DestroyWindow(tabTip_);
+      tabTip_ = nullptr;
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY: {
@@ -225,12 +231,6 @@ LRESULT MainWindow::onControlColour(HDC dc, HWND control, LRESULT fallback) {
 
 LRESULT MainWindow::onNotify(NMHDR* header) {
   if (header == nullptr) return 0;
-  if (header->code == TTN_GETDISPINFOW && tabs_ != nullptr &&
-      header->hwndFrom == reinterpret_cast<HWND>(SendMessageW(tabs_, TCM_GETTOOLTIPS, 0, 0))) {
-    // Every page's tab shows the same hint.
-    reinterpret_cast<NMTTDISPINFOW*>(header)->lpszText = pageHint_.data();
-    return 0;
-  }
   if (header->code == TCN_SELCHANGE && header->hwndFrom == tabs_) {
     showPage(static_cast<int>(SendMessageW(tabs_, TCM_GETCURSEL, 0, 0)));
   }

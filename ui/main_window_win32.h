@@ -13,6 +13,7 @@
 
 #include "platform/text.h"
 #include "ui/window_description.h"
+#include "ui/window_layout_win32.h"
 
 namespace ravelko {
 
@@ -58,7 +59,9 @@ class MainWindow {
   void post(std::function<void()> job) const;
 
   // Scales a length of the description to the window's screen.
-  int scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
+  int scaled(int pixels) const { return layout_.scaled(pixels); }
+  // Where the controls stand; the builder fills it in.
+  WindowLayout& layout() { return layout_; }
 
   // Used by the builder: the ID the next control is created with, then the
   // control itself (window may be null for a component that is no window).
@@ -66,8 +69,9 @@ class MainWindow {
   void addControl(const ControlDescription& description, HWND window);
   // Keeps a GDI object (font, bitmap) until the window is gone.
   void keep(HGDIOBJ object) { kept_.push_back(object); }
-  // The tab control's pages, shown one at a time; page 1 first.
-  void setPages(HWND tabs, std::vector<HWND> pages, Text hint);
+  // The tab control's pages, shown one at a time, page 1 first, and its
+  // tabs' tooltip, which has no owner and goes with the window.
+  void setPages(HWND tabs, std::vector<HWND> pages, HWND tabTip);
   void showPage(int index);
 
  private:
@@ -89,7 +93,7 @@ class MainWindow {
   LRESULT onNotify(NMHDR* header);
 
   HWND window_ = nullptr;
-  UINT dpi_;
+  WindowLayout layout_;
   int outerWidth_;
   int outerHeight_;
   bool alwaysOnTop_ = false;
@@ -100,7 +104,7 @@ class MainWindow {
   MenuHandler menuHandler_;
   HWND tabs_ = nullptr;
   std::vector<HWND> pages_;
-  std::wstring pageHint_;
+  HWND tabTip_ = nullptr;
 };
 
 }  // namespace ravelko

@@ -4,6 +4,7 @@ target_sources(ravelko_ui PRIVATE
   jpeg_bitmap_win32.cpp
   control_classes_win32.cpp
   main_window_win32.cpp
+  window_layout_win32.cpp
   window_builder_win32.cpp
   message_loop_win32.cpp)
 target_link_libraries(ravelko_ui PUBLIC comctl32 gdi32 user32 PRIVATE JPEG::JPEG)
