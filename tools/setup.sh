@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the groups named on the command line
 # (default: build run) when any of them is missing. Safe to run again.
+# The group windows also makes sure apt knows Debian's source packages (a
+# deb-src line) and that the zh_CN.UTF-8 locale exists.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 groups=("$@")
