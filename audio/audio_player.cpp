@@ -30,7 +30,7 @@ void AudioPlayer::play(const Text& path, double gainDb) {
   PlayerPtr previous = std::move(current_);
   if (previous) SilencePlayer(*previous);
   if (!path.empty()) {
-    current_ = CreatePlayer(fileListOf(path), 1, workers_, makeOutput_, openClip_, gainDb);
+    current_ = CreatePlayerForFile(path, workers_, makeOutput_, openClip_, gainDb);
     if (current_) NewPlay(*current_);
   }
   // Freeing players stuck earlier is no part of the new clip's start.

@@ -307,12 +307,18 @@ bool Player::waitWhilePaused() {
   return !removing_;
 }
 
-Text fileListOf(const Text& path) {
-  Text list = path;
-  list.push_back('\0');
-  list.push_back('\0');
-  return list;
+namespace {
+
+PlayerPtr makePlayer(std::vector<Text> files, int repeatCount, WorkerThreads& threads,
+                     const OutputFactory& makeOutput, ClipOpener openClip, double gainDb) {
+  if (files.empty() || repeatCount < 0 || !makeOutput || !openClip) return nullptr;
+  auto output = makeOutput();
+  if (!output) return nullptr;
+  return PlayerPtr(new Player(std::move(files), repeatCount, threads, std::move(output),
+                              std::move(openClip), gainDb));
 }
+
+}  // namespace
 
 PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
                        OutputFactory makeOutput, ClipOpener openClip, double gainDb) {
@@ -323,11 +329,14 @@ PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& thr
     files.push_back(fileList.substr(at, zero - at));
     at = zero + 1;
   }
-  if (files.empty() || repeatCount < 0 || !makeOutput || !openClip) return nullptr;
-  auto output = makeOutput();
-  if (!output) return nullptr;
-  return PlayerPtr(
-      new Player(std::move(files), repeatCount, threads, std::move(output), std::move(openClip), gainDb));
+  return makePlayer(std::move(files), repeatCount, threads, makeOutput, std::move(openClip),
+                    gainDb);
+}
+
+PlayerPtr CreatePlayerForFile(const Text& path, WorkerThreads& threads, OutputFactory makeOutput,
+                              ClipOpener openClip, double gainDb) {
+  if (path.empty()) return nullptr;
+  return makePlayer({path}, 1, threads, makeOutput, std::move(openClip), gainDb);
 }
 
 void NewPlay(Player& player, int, int, int) { player.newPlay(); }

@@ -21,10 +21,6 @@ struct PlayerDeleter {
 };
 using PlayerPtr = std::unique_ptr<Player, PlayerDeleter>;
 
-// A file list as the engine takes it: each path followed by a zero byte, and
-// one more zero byte after the last.
-Text fileListOf(const Text& path);
-
 // A Stopped player for the paths in fileList, played repeatCount passes
 // (0: endlessly) on a thread of threads, sounding through outputs made by
 // makeOutput, its files opened by openClip (by default ClipFile::open),
@@ -34,6 +30,12 @@ Text fileListOf(const Text& path);
 PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
                        OutputFactory makeOutput, ClipOpener openClip = clipFileOpener(),
                        double gainDb = 0.0);
+
+// The same for the one file at path, played once: how the slot plays a
+// click's clip, with no list to pack and parse back. Nothing when path is
+// empty.
+PlayerPtr CreatePlayerForFile(const Text& path, WorkerThreads& threads, OutputFactory makeOutput,
+                              ClipOpener openClip = clipFileOpener(), double gainDb = 0.0);
 
 // Makes the player Playing and starts its current entry from its first frame
 // on a worker thread, which opens the file and tells its format by its

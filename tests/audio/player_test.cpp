@@ -583,11 +583,12 @@ TEST(Player, PlaysEveryEntryOfTheListForEachPass) {
   EXPECT_EQ(rates, (std::vector<int>{22050, 44100, 22050, 44100}));
 }
 
-TEST(Player, EmptyListMakesNoPlayer) {
+TEST(Player, EmptyListOrPathMakesNoPlayer) {
   CaptureFactory outputs;
   WorkerThreads threads(1);
   EXPECT_EQ(CreatePlayer(Text(2, '\0'), 1, threads, outputs.factory()), nullptr);
   EXPECT_EQ(CreatePlayer("unterminated", 1, threads, outputs.factory()), nullptr);
+  EXPECT_EQ(CreatePlayerForFile(Text(), threads, outputs.factory()), nullptr);
 }
 
 }  // namespace
