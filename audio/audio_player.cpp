@@ -21,7 +21,7 @@ AudioPlayer::AudioPlayer(OutputFactory makeOutput, ClipOpener openClip)
 
 AudioPlayer::~AudioPlayer() { removeCurrent(); }
 
-void AudioPlayer::play(const Text& path, double gainDb) {
+void AudioPlayer::play(const std::string& path, double gainDb) {
   // The sounding clip falls silent before anything is known about path.
   // Its worker winds down while the new clip's worker starts, and is joined
   // before play returns: waiting for it first would cost every click the

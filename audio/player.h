@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "audio/audio_output.h"
 #include "audio/decode/clip_file.h"
@@ -21,7 +22,8 @@ struct PlayerDeleter {
 };
 using PlayerPtr = std::unique_ptr<Player, PlayerDeleter>;
 
-// A Stopped player for the paths in fileList, played repeatCount passes
+// A Stopped player for the paths in fileList (GBK Text, each turned into
+// the file system's name as it is read), played repeatCount passes
 // (0: endlessly) on a thread of threads, sounding through outputs made by
 // makeOutput, its files opened by openClip (by default ClipFile::open),
 // every sample scaled by gainDb (saturating; 0 leaves them untouched).
@@ -31,11 +33,12 @@ PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& thr
                        OutputFactory makeOutput, ClipOpener openClip = clipFileOpener(),
                        double gainDb = 0.0);
 
-// The same for the one file at path, played once: how the slot plays a
-// click's clip, with no list to pack and parse back. Nothing when path is
-// empty.
-PlayerPtr CreatePlayerForFile(const Text& path, WorkerThreads& threads, OutputFactory makeOutput,
-                              ClipOpener openClip = clipFileOpener(), double gainDb = 0.0);
+// The same for the one file at path (as the file system names it), played
+// once: how the slot plays a click's clip, with no list to pack and parse
+// back. Nothing when path is empty.
+PlayerPtr CreatePlayerForFile(const std::string& path, WorkerThreads& threads,
+                              OutputFactory makeOutput, ClipOpener openClip = clipFileOpener(),
+                              double gainDb = 0.0);
 
 // Makes the player Playing and starts its current entry from its first frame
 // on a worker thread, which opens the file and tells its format by its

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <limits>
 
-#include "platform/encoding.h"
-
 namespace ravelko {
 namespace {
 
@@ -27,17 +25,16 @@ class InFileCall {
 }  // namespace
 
 ClipOpener clipFileOpener() {
-  return [](const Text& path, FileCallWatch& watch) -> std::unique_ptr<ClipSource> {
+  return [](const std::string& path, FileCallWatch& watch) -> std::unique_ptr<ClipSource> {
     return ClipFile::open(path, watch);
   };
 }
 
-std::unique_ptr<ClipFile> ClipFile::open(const Text& path, FileCallWatch& watch) {
-  const std::string name = utf8FromText(path);
+std::unique_ptr<ClipFile> ClipFile::open(const std::string& path, FileCallWatch& watch) {
   InFileCall inCall(watch);
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
   // below anyway. On an ordinary file the flag changes nothing.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
