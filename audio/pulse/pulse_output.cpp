@@ -14,6 +14,7 @@
 
 #include "audio/pulse/pulse_connection.h"
 #include "audio/pulse/sample_shaping.h"
+#include "audio/pulse/staged_audio.h"
 
 namespace ravelko {
 namespace {
@@ -39,8 +40,7 @@ class ClipStreams final : public StreamUser {
       : loop_(loop), observer_(std::move(observer)) {}
 
   std::vector<std::shared_ptr<PooledStream>> streams;
-  std::vector<std::uint8_t> staged;  // decoded ahead, not yet handed over
-  std::size_t aheadBytes = 0;        // how much staged may hold
+  StagedAudio staged;                // decoded ahead, not yet handed over
   bool started = false;              // uncorked: the clip sounds
   bool finishing = false;            // every sample is decoded (drain)
   bool wroteAny = false;
@@ -59,12 +59,13 @@ class ClipStreams final : public StreamUser {
     if (room == 0 || streams.empty()) return false;
     // A stream whose write fails has died; the others go on, and it is
     // dropped at the next wait (keepLiving).
+    const auto [head, tail] = staged.front(room);
     bool went = false;
-    for (const auto& stream : streams) went = stream->write(staged.data(), room) || went;
+    for (const auto& stream : streams) went = stream->write(head, tail) || went;
     if (!went) return false;
     wroteAny = true;
     if (observer_ && started) observer_->queued(std::chrono::steady_clock::now());
-    staged.erase(staged.begin(), staged.begin() + static_cast<long>(room));
+    staged.drop(room);
     return true;
   }
 
@@ -121,7 +122,7 @@ class ClipStreams final : public StreamUser {
 
   void onWritable() override {
     pump();
-    if (staged.size() < aheadBytes / 2) wake();
+    if (staged.size() < staged.capacity() / 2) wake();
   }
   // The buffer running dry after the last sample was handed over is the
   // clip's end, not a gap (the drain request may not be sent yet).
@@ -192,7 +193,6 @@ class PulseOutput final : public AudioOutput {
   // The worker's own.
   int channels_ = 0;
   int gainPermille_ = 1000;
-  std::vector<std::uint8_t> shaped_;
 };
 
 template <class Done>
@@ -257,8 +257,9 @@ bool PulseOutput::open(int rate, int channels) {
     clip_->bufferMicros = clip_->streams.front()->bufferMicros();
     clip_->opened();
     const std::size_t frameBytes = 2u * streamChannels;
-    clip_->aheadBytes = static_cast<std::size_t>(rate) * frameBytes *
-                        static_cast<std::size_t>(kAhead.count()) / 1000;
+    const auto aheadFrames = std::max<std::size_t>(
+        1, static_cast<std::size_t>(rate) * static_cast<std::size_t>(kAhead.count()) / 1000);
+    clip_->staged.resize(aheadFrames * frameBytes);
     connection_->ping(playedAt_);
   } else {
     // Nothing was written to the streams yet: one still being made, or
@@ -313,24 +314,24 @@ bool PulseOutput::waitForProgress(std::chrono::microseconds extra, Progress prog
 
 bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
   if (clip_->reset || channels_ == 0) return false;
-  shapeSamples(samples, frames, channels_, gainPermille_, &shaped_);
+  // Shaped straight into the ring the event thread hands the server from.
+  const std::size_t frameBytes = shapedSampleCount(1, channels_) * sizeof(std::int16_t);
   PulseLoopGuard lock(connection_->loopLock());
+  auto& staged = clip_->staged;
   bool ok = !clip_->streams.empty();
   std::size_t done = 0;
   while (ok) {
-    auto& staged = clip_->staged;
-    const std::size_t take = std::min(
-        shaped_.size() - done, clip_->aheadBytes - std::min(clip_->aheadBytes, staged.size()));
-    staged.insert(staged.end(), shaped_.begin() + static_cast<long>(done),
-                  shaped_.begin() + static_cast<long>(done + take));
+    const std::size_t take = std::min(frames - done, staged.room() / frameBytes);
+    staged.append(samples + done * static_cast<std::size_t>(channels_), take, channels_,
+                  gainPermille_);
     done += take;
     ok = startBy(playedAt_ + kStartLimit);
-    if (!ok || done == shaped_.size()) break;
+    if (!ok || done == frames) break;
     // Woken by the event thread once it has handed the server half of
     // what was decoded ahead.
     ok = waitForProgress({}, [&] {
       clip_->pump();
-      return staged.size() < clip_->aheadBytes;
+      return staged.room() >= frameBytes;
     });
   }
   if (!ok) clip_->giveUp(connection_->pool());
