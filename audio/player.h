@@ -23,12 +23,13 @@ struct PlayerDeleter {
 using PlayerPtr = std::unique_ptr<Player, PlayerDeleter>;
 
 // A Stopped player for the paths in fileList (GBK Text, each turned into
-// the file system's name as it is read), played repeatCount passes
+// the file system's name as it is read; each path followed by a zero byte,
+// and one more zero byte after the last), played repeatCount passes
 // (0: endlessly) on a thread of threads, sounding through outputs made by
 // makeOutput, its files opened by openClip (by default ClipFile::open),
 // every sample scaled by gainDb (saturating; 0 leaves them untouched).
-// Nothing when the list holds no path. REQUIRES: threads outlives the
-// player (or the player is abandoned).
+// Nothing when the list holds no path or an entry lacks its zero byte.
+// REQUIRES: threads outlives the player (or the player is abandoned).
 PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
                        OutputFactory makeOutput, ClipOpener openClip = clipFileOpener(),
                        double gainDb = 0.0);
