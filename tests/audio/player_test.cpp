@@ -570,10 +570,7 @@ TEST(Player, PlaysEveryEntryOfTheListForEachPass) {
   PlayerPtr player = CreatePlayer(list, 2, threads, outputs.factory());
   ASSERT_NE(player, nullptr);
   NewPlay(*player);
-  for (int i = 0; i < 1000 && stateOf(*player) != PlayerState::kStopped; ++i) {
-    std::this_thread::sleep_for(10ms);
-  }
-  ASSERT_EQ(stateOf(*player), PlayerState::kStopped);
+  ASSERT_TRUE(WaitUntilStopped(*player, 10s));
   RemovePlayer(std::move(player));
 
   std::vector<int> rates;
