@@ -17,7 +17,7 @@ AudioPlayer::AudioPlayer(OutputFactory makeOutput, ClipOpener openClip)
 
 AudioPlayer::~AudioPlayer() { removeCurrent(); }
 
-void AudioPlayer::play(const Text& path, double gainDb) {
+void AudioPlayer::play(const std::string& path, double gainDb) {
   // The sounding clip falls silent before anything is known about path.
   // Its worker winds down while the new clip's worker starts, and is joined
   // before play returns: waiting for it first would cost every click the
@@ -26,7 +26,7 @@ void AudioPlayer::play(const Text& path, double gainDb) {
   PlayerPtr previous = std::move(current_);
   if (previous) SilencePlayer(*previous);
   if (!path.empty()) {
-    current_ = CreatePlayer(fileListOf(path), 1, workers_, makeOutput_, openClip_, gainDb);
+    current_ = CreatePlayerForFile(path, workers_, makeOutput_, openClip_, gainDb);
     if (current_) NewPlay(*current_);
   }
   // Freeing players stuck earlier is no part of the new clip's start.

@@ -24,7 +24,7 @@ class AudioPlayer final : public ClipPlayer {
   // is stuck in the file system is not waited for (see PlayerReaper).
   ~AudioPlayer() override;
 
-  void play(const Text& path, double gainDb = 0.0) override;
+  void play(const std::string& path, double gainDb = 0.0) override;
   void pause() override;
   // Silences and frees the current clip, joining its threads; the slot is
   // empty afterwards. A player whose worker is stuck in the file system is

@@ -52,13 +52,14 @@
 #include "audio/decode/clip_decoder.h"
 #include "audio/decode/clip_file.h"
 #include "audio/sample_gain.h"
+#include "platform/encoding.h"
 #include "platform/mutex.h"
 
 namespace ravelko {
 
 class Player final : private FileCallWatch {
  public:
-  Player(std::vector<Text> files, int repeatCount, WorkerThreads& threads,
+  Player(std::vector<std::string> files, int repeatCount, WorkerThreads& threads,
          std::unique_ptr<AudioOutput> output, ClipOpener openClip, double gainDb)
       : files_(std::move(files)),
         repeatCount_(repeatCount),
@@ -104,7 +105,7 @@ class Player final : private FileCallWatch {
   bool waitWhilePaused() EXCLUDES(mutex_);
   bool advance();
 
-  const std::vector<Text> files_;
+  const std::vector<std::string> files_;  // as the file system names them
   const int repeatCount_;
   WorkerThreads& threads_;
   const ClipOpener openClip_;
@@ -307,27 +308,36 @@ bool Player::waitWhilePaused() {
   return !removing_;
 }
 
-Text fileListOf(const Text& path) {
-  Text list = path;
-  list.push_back('\0');
-  list.push_back('\0');
-  return list;
-}
+namespace {
 
-PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
-                       OutputFactory makeOutput, ClipOpener openClip, double gainDb) {
-  std::vector<Text> files;
-  for (std::size_t at = 0; at < fileList.size() && fileList[at] != '\0';) {
-    const std::size_t zero = fileList.find('\0', at);
-    if (zero == Text::npos) return nullptr;  // unterminated entry
-    files.push_back(fileList.substr(at, zero - at));
-    at = zero + 1;
-  }
+PlayerPtr makePlayer(std::vector<std::string> files, int repeatCount, WorkerThreads& threads,
+                     const OutputFactory& makeOutput, ClipOpener openClip, double gainDb) {
   if (files.empty() || repeatCount < 0 || !makeOutput || !openClip) return nullptr;
   auto output = makeOutput();
   if (!output) return nullptr;
-  return PlayerPtr(
-      new Player(std::move(files), repeatCount, threads, std::move(output), std::move(openClip), gainDb));
+  return PlayerPtr(new Player(std::move(files), repeatCount, threads, std::move(output),
+                              std::move(openClip), gainDb));
+}
+
+}  // namespace
+
+PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
+                       OutputFactory makeOutput, ClipOpener openClip, double gainDb) {
+  std::vector<std::string> files;
+  for (std::size_t at = 0; at < fileList.size() && fileList[at] != '\0';) {
+    const std::size_t zero = fileList.find('\0', at);
+    if (zero == Text::npos) return nullptr;  // unterminated entry
+    files.push_back(utf8FromText(std::string_view(fileList).substr(at, zero - at)));
+    at = zero + 1;
+  }
+  return makePlayer(std::move(files), repeatCount, threads, makeOutput, std::move(openClip),
+                    gainDb);
+}
+
+PlayerPtr CreatePlayerForFile(const std::string& path, WorkerThreads& threads,
+                              OutputFactory makeOutput, ClipOpener openClip, double gainDb) {
+  if (path.empty()) return nullptr;
+  return makePlayer({path}, 1, threads, makeOutput, std::move(openClip), gainDb);
 }
 
 void NewPlay(Player& player, int, int, int) { player.newPlay(); }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "audio/audio_output.h"
 #include "audio/decode/clip_file.h"
@@ -21,19 +22,24 @@ struct PlayerDeleter {
 };
 using PlayerPtr = std::unique_ptr<Player, PlayerDeleter>;
 
-// A file list as the engine takes it: each path followed by a zero byte, and
-// one more zero byte after the last.
-Text fileListOf(const Text& path);
-
-// A Stopped player for the paths in fileList, played repeatCount passes
+// A Stopped player for the paths in fileList (GBK Text, each turned into
+// the file system's name as it is read; each path followed by a zero byte,
+// and one more zero byte after the last), played repeatCount passes
 // (0: endlessly) on a thread of threads, sounding through outputs made by
 // makeOutput, its files opened by openClip (by default ClipFile::open),
 // every sample scaled by gainDb (saturating; 0 leaves them untouched).
-// Nothing when the list holds no path. REQUIRES: threads outlives the
-// player (or the player is abandoned).
+// Nothing when the list holds no path or an entry lacks its zero byte.
+// REQUIRES: threads outlives the player (or the player is abandoned).
 PlayerPtr CreatePlayer(const Text& fileList, int repeatCount, WorkerThreads& threads,
                        OutputFactory makeOutput, ClipOpener openClip = clipFileOpener(),
                        double gainDb = 0.0);
+
+// The same for the one file at path (as the file system names it), played
+// once: how the slot plays a click's clip, with no list to pack and parse
+// back. Nothing when path is empty.
+PlayerPtr CreatePlayerForFile(const std::string& path, WorkerThreads& threads,
+                              OutputFactory makeOutput, ClipOpener openClip = clipFileOpener(),
+                              double gainDb = 0.0);
 
 // Makes the player Playing and starts its current entry from its first frame
 // on a worker thread, which opens the file and tells its format by its

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
       CountedCalls watch;
       const std::atomic<bool> stop{false};
       const auto start = Clock::now();
-      const auto file = ClipFile::open(textFromUtf8(clip), watch);
+      const auto file = ClipFile::open(clip, watch);
       const auto decoder = file ? openClipDecoder(*file, stop) : nullptr;
       std::span<const std::int16_t> samples;
       if (!decoder || decoder->next(&samples) != ClipDecoder::Status::kSamples) {

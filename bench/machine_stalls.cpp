@@ -49,7 +49,7 @@ void MachineStallWatch::watch(int cpu) {
     std::this_thread::sleep_until(due);
     const auto woke = Clock::now();
     if (woke - due > threshold_) {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       stalls_.push_back({due, woke});
     }
     due = woke + kPeriod;  // no catching up: one stall is noted once
@@ -57,7 +57,7 @@ void MachineStallWatch::watch(int cpu) {
 }
 
 std::vector<MachineStallWatch::Stall> MachineStallWatch::stalls() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return stalls_;
 }
 

@@ -12,9 +12,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/mutex.h"
 
 namespace ravelko {
 
@@ -34,16 +35,16 @@ class MachineStallWatch {
   // Whether every watcher got real-time priority and its CPU; the figures
   // mean nothing otherwise.
   bool measuring() const { return measuring_; }
-  std::vector<Stall> stalls() const;
+  std::vector<Stall> stalls() const EXCLUDES(mutex_);
 
  private:
-  void watch(int cpu);
+  void watch(int cpu) EXCLUDES(mutex_);
 
   const std::chrono::microseconds threshold_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> measuring_{true};
-  mutable std::mutex mutex_;
-  std::vector<Stall> stalls_;  // guarded by mutex_
+  mutable Mutex mutex_;
+  std::vector<Stall> stalls_ GUARDED_BY(mutex_);
   std::vector<std::thread> watchers_;
 };
 

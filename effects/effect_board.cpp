@@ -10,6 +10,14 @@
 namespace ravelko {
 namespace {
 
+// The program's folder as the shipped clips' names are joined to it: the
+// root is the empty folder, as their names begin with a separator.
+std::string programFolder() {
+  std::string folder = runDirectoryPath();
+  if (folder == "/") folder.clear();
+  return folder;
+}
+
 std::size_t indexOf(CellAddress cell) {
   assert(cell.valid());
   return static_cast<std::size_t>((cell.row - 1) * kBoardColumns + (cell.column - 1));
@@ -17,20 +25,21 @@ std::size_t indexOf(CellAddress cell) {
 
 }  // namespace
 
-EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player, std::function<Text()> runDirectory,
-                         std::function<void(bool)> pin)
+EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player,
+                         std::function<std::string()> runDirectory, std::function<void(bool)> pin)
     : player_(player), runDirectory_(std::move(runDirectory)), pin_(std::move(pin)) {
   static_assert(std::tuple_size_v<std::decay_t<decltype(effectCells())>> == kBoardRows * kBoardColumns);
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     Cell& cell = cells_[i];
     cell.shipped = &effectCells()[i];
-    if (cell.shipped->action == CellAction::Clip) cell.shippedClip = textFromUtf8(cell.shipped->clip);
+    if (cell.shipped->action == CellAction::Clip) cell.shippedClip = cell.shipped->clip;
     bindCell(cell, window);
   }
 }
 
 EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player)
-    : EffectBoard(window, player, runDirectory, [&window](bool on) { window.setAlwaysOnTop(on); }) {}
+    : EffectBoard(window, player, programFolder,
+                  [&window](bool on) { window.setAlwaysOnTop(on); }) {}
 
 void EffectBoard::bindCell(Cell& cell, MainWindow& window) {
   const Text name = textFromUtf8(cell.shipped->control);
@@ -99,7 +108,7 @@ void EffectBoard::show(const BoardCustomisation& board, const std::set<CellAddre
     cell.ownSound.reset();
     cell.gainDb = 0.0;
     if (cell.shipped->action == CellAction::Clip && own.sound && !gone) {
-      cell.ownSound = textFromUtf8(*own.sound);
+      cell.ownSound = *own.sound;
       cell.gainDb = own.gainDb.value_or(0.0);
     }
     if (!cell.button) continue;

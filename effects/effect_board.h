@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "audio/clip_player.h"
 #include "board/cell_customisation.h"
@@ -22,10 +23,11 @@ namespace ravelko {
 // GUI thread only. window and player must outlive the board.
 class EffectBoard {
  public:
-  // runDirectory gives the program's folder (asked at each click of a
-  // shipped clip; the real one is cached); pin receives true for "置顶",
-  // false for "取消置顶". Nothing is tested before a call.
-  EffectBoard(MainWindow& window, ClipPlayer& player, std::function<Text()> runDirectory,
+  // runDirectory gives the program's folder as the file system names it,
+  // with no trailing separator (asked at each click of a shipped clip; the
+  // real one is cached); pin receives true for "置顶", false for "取消置顶".
+  // Nothing is tested before a call.
+  EffectBoard(MainWindow& window, ClipPlayer& player, std::function<std::string()> runDirectory,
               std::function<void(bool)> pin);
   // The same with the program's real folder and window pinning.
   EffectBoard(MainWindow& window, ClipPlayer& player);
@@ -57,8 +59,11 @@ class EffectBoard {
     const EffectCell* shipped = nullptr;
     WrappingButton* button = nullptr;
     QString shippedCaption;
-    Text shippedClip;       // the clip's file name, joined to runDirectory at a click
-    std::optional<Text> ownSound;  // the host's copy, as the player takes a path
+    // The clip's file name, joined to runDirectory at a click, and the
+    // host's copy: UTF-8 from the tables and board.ini to the player, as
+    // the file system names them.
+    std::string shippedClip;
+    std::optional<std::string> ownSound;
     double gainDb = 0.0;
   };
   Cell& at(CellAddress cell);
@@ -66,7 +71,7 @@ class EffectBoard {
   void bindCell(Cell& cell, MainWindow& window);
 
   ClipPlayer& player_;
-  std::function<Text()> runDirectory_;
+  std::function<std::string()> runDirectory_;
   std::function<void(bool)> pin_;
   std::array<Cell, kBoardRows * kBoardColumns> cells_;
   bool complete_ = true;

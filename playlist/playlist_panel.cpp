@@ -71,7 +71,8 @@ void PlaylistPanel::remove() {
   listFromFile(/*keepSelection=*/false);
 }
 
-void PlaylistPanel::playSelected() { player_.play(file_.pathOf(selectedName())); }
+// The list keeps its paths as GBK Text; the player takes the file system's name.
+void PlaylistPanel::playSelected() { player_.play(utf8FromText(file_.pathOf(selectedName()))); }
 
 void PlaylistPanel::listFromFile(bool keepSelection) {
   // The stamp before the read: a change after it is news to the follower.

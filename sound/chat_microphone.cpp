@@ -1,5 +1,6 @@
 #include "sound/chat_microphone.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "sound/chat_modules.h"
@@ -8,7 +9,9 @@ namespace ravelko {
 
 ChatMicrophone::ChatMicrophone(PulseSession& session, const SoundDevices& devices,
                                Listener listener)
-    : session_(session), devices_(devices), listener_(std::move(listener)) {}
+    : session_(session), devices_(devices), listener_(std::move(listener)) {
+  assert(&devices.loopLock() == &session.loopLock());  // a part of the same session
+}
 
 void ChatMicrophone::want(bool on, const std::string& microphone) {
   PulseSession::Lock lock(session_);
@@ -79,6 +82,8 @@ void ChatMicrophone::reconcile() {
     ModuleLoad module = chatSourceModule();
     return load(module.name, module.arguments, &chatSource_);
   }
+  // The devices are a part of the same session: the lock held is theirs.
+  devices_.loopLock().assertHeld();
   std::string microphone = chooseMicrophone(devices_.current(), wantMicrophone_);
   if (microphone == failedMicrophone_) microphone.clear();
   if (loopback_ != PA_INVALID_INDEX && loopbackSource_ != microphone) {

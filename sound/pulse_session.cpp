@@ -56,6 +56,15 @@ void PulseSession::connect() {
     pa_context_set_subscribe_callback(context_, &PulseSession::onEvent, this);
     return;
   }
+  retryLater();
+}
+
+void PulseSession::retryLater() {
+  // A connect that fails at once has already said so to onState, which
+  // armed the retry: a second timer would double the connects at every
+  // round while the server is away.
+  if (retry_ != nullptr) return;
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
   timeval when = after(kRetryDelay);
   retry_ = api->time_new(api, &when, &PulseSession::onRetry, this);
 }
@@ -72,9 +81,8 @@ void PulseSession::onState(pa_context* context, void* self) {
   switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY: {
       session->ready_ = true;
-      auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK |
-                                                      PA_SUBSCRIPTION_MASK_SOURCE |
-                                                      PA_SUBSCRIPTION_MASK_SERVER);
+      auto mask = static_cast<pa_subscription_mask_t>(
+          PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
       dropOperation(pa_context_subscribe(context, mask, nullptr, nullptr));
       for (Part* part : session->parts_) part->connected(context);
       break;
@@ -88,11 +96,7 @@ void PulseSession::onState(pa_context* context, void* self) {
       }
       session->wake();
       // The context is let go from the retry, outside its own callback.
-      if (session->retry_ == nullptr) {
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(session->loop_);
-        timeval when = after(kRetryDelay);
-        session->retry_ = api->time_new(api, &when, &PulseSession::onRetry, session);
-      }
+      session->retryLater();
       break;
     }
     default:

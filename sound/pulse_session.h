@@ -75,10 +75,11 @@ class PulseSession {
 
  private:
   static void onState(pa_context* context, void* self);
-  static void onEvent(pa_context* context, pa_subscription_event_type_t type, uint32_t,
-                      void* self);
+  static void onEvent(pa_context* context, pa_subscription_event_type_t type, uint32_t, void* self);
   static void onRetry(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
   void connect() REQUIRES(loopLock_);
+  // Arms the one retry timer, unless it is armed already.
+  void retryLater() REQUIRES(loopLock_);
   void dropContext() REQUIRES(loopLock_);
 
   pa_threaded_mainloop* const loop_;

@@ -23,7 +23,7 @@ SoundRoute routeFor(const SoundSettings& settings, const DeviceList& devices, bo
 SoundController::SoundController(std::shared_ptr<SoundRouting> routing, std::string settingsPath)
     : routing_(std::move(routing)),
       saver_(std::make_unique<SettingsSaver>(settingsPath)),
-      deviceWatch_([this](const DeviceList& list) {
+      deviceWatch_(session_, [this](const DeviceList& list) {
         // Event thread, loop locked: the microphone may follow at once; the
         // GUI's copy and the route follow on the GUI thread.
         if (list.known) chat_.devicesChanged();

@@ -39,11 +39,13 @@ std::string chooseMicrophone(const DeviceList& devices, const std::string& wante
 }
 
 void SoundDevices::connected(pa_context* context) {
+  session_.loopLock().assertHeld();  // the event thread
   context_ = context;
   list(context);
 }
 
 void SoundDevices::disconnected() {
+  session_.loopLock().assertHeld();  // the event thread
   context_ = nullptr;
   awaited_ = 0;
   stale_ = false;
@@ -52,6 +54,7 @@ void SoundDevices::disconnected() {
 }
 
 void SoundDevices::changed(pa_context* context, pa_subscription_event_type_t type) {
+  session_.loopLock().assertHeld();  // the event thread
   auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
   if (facility != PA_SUBSCRIPTION_EVENT_SINK && facility != PA_SUBSCRIPTION_EVENT_SOURCE &&
       facility != PA_SUBSCRIPTION_EVENT_SERVER) {
@@ -78,6 +81,7 @@ void SoundDevices::list(pa_context* context) {
 
 void SoundDevices::onServer(pa_context*, const pa_server_info* info, void* self) {
   auto* devices = static_cast<SoundDevices*>(self);
+  devices->session_.loopLock().assertHeld();  // the event thread
   if (info != nullptr) {
     if (info->default_sink_name != nullptr) devices->gathering_.defaultSink = info->default_sink_name;
     if (info->default_source_name != nullptr) {
@@ -89,6 +93,7 @@ void SoundDevices::onServer(pa_context*, const pa_server_info* info, void* self)
 
 void SoundDevices::onSink(pa_context*, const pa_sink_info* info, int eol, void* self) {
   auto* devices = static_cast<SoundDevices*>(self);
+  devices->session_.loopLock().assertHeld();  // the event thread
   if (eol != 0) {
     devices->answered();
   } else if (info != nullptr && info->name != nullptr && info->name != kMixSink) {
@@ -98,6 +103,7 @@ void SoundDevices::onSink(pa_context*, const pa_sink_info* info, int eol, void* 
 
 void SoundDevices::onSource(pa_context*, const pa_source_info* info, int eol, void* self) {
   auto* devices = static_cast<SoundDevices*>(self);
+  devices->session_.loopLock().assertHeld();  // the event thread
   if (eol != 0) {
     devices->answered();
   } else if (info != nullptr && info->name != nullptr && info->name != kChatSource &&

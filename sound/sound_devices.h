@@ -35,14 +35,21 @@ struct DeviceList {
 // A monitor or the chat microphone must never be fed back in.
 std::string chooseMicrophone(const DeviceList& devices, const std::string& wanted);
 
+// A part of session (added to it by whoever makes both); everything it
+// keeps is under session's loop lock.
 class SoundDevices final : public PulseSession::Part {
  public:
   // Told each fresh list, on the event thread with the loop's lock held.
   using Listener = std::function<void(const DeviceList&)>;
-  explicit SoundDevices(Listener listener) : listener_(std::move(listener)) {}
+  SoundDevices(const PulseSession& session, Listener listener)
+      : session_(session), listener_(std::move(listener)) {}
 
-  // The last complete list. REQUIRES: the loop's lock.
-  const DeviceList& current() const { return current_; }
+  // The last complete list.
+  const DeviceList& current() const REQUIRES(session_.loopLock()) { return current_; }
+  // The session's loop lock, as a part of the same session names it.
+  PulseLoopLock& loopLock() const RETURN_CAPABILITY(session_.loopLock()) {
+    return session_.loopLock();
+  }
 
   void connected(pa_context* context) override;
   void disconnected() override;
@@ -52,15 +59,18 @@ class SoundDevices final : public PulseSession::Part {
   static void onServer(pa_context*, const pa_server_info* info, void* self);
   static void onSink(pa_context*, const pa_sink_info* info, int eol, void* self);
   static void onSource(pa_context*, const pa_source_info* info, int eol, void* self);
-  void list(pa_context* context);
-  void answered();
+  void list(pa_context* context) REQUIRES(session_.loopLock());
+  void answered() REQUIRES(session_.loopLock());
 
-  Listener listener_;
-  pa_context* context_ = nullptr;  // while connected
-  DeviceList current_;
-  DeviceList gathering_;
-  int awaited_ = 0;       // answers still to come for the list being gathered
-  bool stale_ = false;    // something changed while a list was being gathered
+  const PulseSession& session_;
+  const Listener listener_;
+  pa_context* context_ GUARDED_BY(session_.loopLock()) = nullptr;  // while connected
+  DeviceList current_ GUARDED_BY(session_.loopLock());
+  DeviceList gathering_ GUARDED_BY(session_.loopLock());
+  // Answers still to come for the list being gathered.
+  int awaited_ GUARDED_BY(session_.loopLock()) = 0;
+  // Something changed while a list was being gathered.
+  bool stale_ GUARDED_BY(session_.loopLock()) = false;
 };
 
 }  // namespace ravelko

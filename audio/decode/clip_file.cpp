@@ -3,7 +3,7 @@
 namespace ravelko {
 
 ClipOpener clipFileOpener() {
-  return [](const Text& path, FileCallWatch& watch) -> std::unique_ptr<ClipSource> {
+  return [](const std::string& path, FileCallWatch& watch) -> std::unique_ptr<ClipSource> {
     return ClipFile::open(path, watch);
   };
 }

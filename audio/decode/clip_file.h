@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "audio/decode/clip_source.h"
-#include "platform/text.h"
 
 namespace ravelko {
 
@@ -24,10 +24,12 @@ class FileCallWatch {
 
 class ClipFile;
 
-// How a player opens the clip at a path (a GBK Text): null when there is
-// none. Calls that may wait on the file system, here and in the source's
-// reads and destruction, are bracketed for watch.
-using ClipOpener = std::function<std::unique_ptr<ClipSource>(const Text& path, FileCallWatch& watch)>;
+// How a player opens the clip at a path (as the file system names it: UTF-8,
+// not the program's GBK Text): null when there is none. Calls that may wait
+// on the file system, here and in the source's reads and destruction, are
+// bracketed for watch.
+using ClipOpener =
+    std::function<std::unique_ptr<ClipSource>(const std::string& path, FileCallWatch& watch)>;
 
 // ClipFile::open as a ClipOpener: how every player opens its clips, unless
 // a test hands in a double (a file system that hangs, say).
@@ -35,9 +37,9 @@ ClipOpener clipFileOpener();
 
 class ClipFile final : public ClipSource {
  public:
-  // The ordinary file at path (a GBK Text), or null when there is none or it
+  // The ordinary file at path (as the file system names it), or null when there is none or it
   // cannot be opened. The open never waits for a FIFO's writer.
-  static std::unique_ptr<ClipFile> open(const Text& path, FileCallWatch& watch);
+  static std::unique_ptr<ClipFile> open(const std::string& path, FileCallWatch& watch);
   ~ClipFile() override;
   ClipFile(const ClipFile&) = delete;
   ClipFile& operator=(const ClipFile&) = delete;

@@ -8,16 +8,14 @@
 #include <limits>
 
 #include "audio/decode/file_call.h"
-#include "platform/encoding.h"
 
 namespace ravelko {
 
-std::unique_ptr<ClipFile> ClipFile::open(const Text& path, FileCallWatch& watch) {
-  const std::string name = utf8FromText(path);
+std::unique_ptr<ClipFile> ClipFile::open(const std::string& path, FileCallWatch& watch) {
   InFileCall inCall(watch);
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
   // below anyway. On an ordinary file the flag changes nothing.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {

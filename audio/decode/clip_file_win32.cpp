@@ -11,8 +11,8 @@
 
 namespace ravelko {
 
-std::unique_ptr<ClipFile> ClipFile::open(const Text& path, FileCallWatch& watch) {
-  const std::wstring name = wideFromText(path);
+std::unique_ptr<ClipFile> ClipFile::open(const std::string& path, FileCallWatch& watch) {
+  const std::wstring name = wideFromUtf8(path);
   InFileCall inCall(watch);
   // Others may go on writing, renaming or deleting the file while it plays.
   // A folder does not open without backup semantics, and a pipe or a device

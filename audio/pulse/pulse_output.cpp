@@ -14,6 +14,7 @@
 
 #include "audio/pulse/pulse_connection.h"
 #include "audio/pulse/sample_shaping.h"
+#include "audio/pulse/staged_audio.h"
 
 namespace ravelko {
 namespace {
@@ -32,20 +33,27 @@ constexpr auto kAhead = std::chrono::milliseconds(120);
 // A clip's hold on the server: its streams (one per destination) and the
 // audio decoded ahead. Shared between the output and the tasks it posts,
 // so that a task may outlive the output. All but the atomics: under the
-// loop lock.
+// connection's loop lock, which the output and its tasks name through
+// `connection` too, so that the compiler sees one lock.
 class ClipStreams final : public StreamUser {
  public:
-  ClipStreams(pa_threaded_mainloop* loop, std::shared_ptr<PulseOutputObserver> observer)
-      : loop_(loop), observer_(std::move(observer)) {}
+  ClipStreams(PulseConnection* connection, std::shared_ptr<PulseOutputObserver> observer)
+      : connection(connection), loop_(connection->loop()), observer_(std::move(observer)) {}
 
-  std::vector<std::shared_ptr<PooledStream>> streams;
-  std::vector<std::uint8_t> staged;  // decoded ahead, not yet handed over
-  std::size_t aheadBytes = 0;        // how much staged may hold
-  bool started = false;              // uncorked: the clip sounds
-  bool finishing = false;            // every sample is decoded (drain)
-  bool wroteAny = false;
-  std::vector<pa_operation*> drains;
-  bool drainFailed = false;
+  // Outlives the clip's every use: the output owns it, and tasks and
+  // callbacks run on its event thread.
+  PulseConnection* const connection;
+
+  std::vector<std::shared_ptr<PooledStream>> streams GUARDED_BY(connection->loopLock());
+  // Decoded ahead, not yet handed over.
+  StagedAudio staged GUARDED_BY(connection->loopLock());
+  // Uncorked: the clip sounds.
+  bool started GUARDED_BY(connection->loopLock()) = false;
+  // Every sample is decoded (drain).
+  bool finishing GUARDED_BY(connection->loopLock()) = false;
+  bool wroteAny GUARDED_BY(connection->loopLock()) = false;
+  std::vector<pa_operation*> drains GUARDED_BY(connection->loopLock());
+  bool drainFailed GUARDED_BY(connection->loopLock()) = false;
 
   std::atomic<bool> reset{false};
   std::atomic<bool> paused{false};
@@ -53,23 +61,24 @@ class ClipStreams final : public StreamUser {
 
   // Hands the server as much of staged as every stream has room for.
   // True when something went.
-  bool pump() {
+  bool pump() REQUIRES(connection->loopLock()) {
     std::size_t room = staged.size();
     for (const auto& stream : streams) room = std::min(room, stream->room());
     if (room == 0 || streams.empty()) return false;
     // A stream whose write fails has died; the others go on, and it is
     // dropped at the next wait (keepLiving).
+    const auto [head, tail] = staged.front(room);
     bool went = false;
-    for (const auto& stream : streams) went = stream->write(staged.data(), room) || went;
+    for (const auto& stream : streams) went = stream->write(head, tail) || went;
     if (!went) return false;
     wroteAny = true;
     if (observer_ && started) observer_->queued(std::chrono::steady_clock::now());
-    staged.erase(staged.begin(), staged.begin() + static_cast<long>(room));
+    staged.drop(room);
     return true;
   }
 
   // Uncorks the streams together, so that they sound in step.
-  void start() {
+  void start() REQUIRES(connection->loopLock()) {
     if (started || paused) return;
     for (const auto& stream : streams) stream->start();
     started = true;
@@ -80,7 +89,7 @@ class ClipStreams final : public StreamUser {
   // Gives every stream back to the pool (silenced and emptied) and wakes
   // the worker; afterwards this clip holds nothing on the server.
   // reusable: whether the pool may lend the streams again.
-  void release(PulseStreamPool& pool, bool reusable = true) {
+  void release(PulseStreamPool& pool, bool reusable = true) REQUIRES(connection->loopLock()) {
     dropDrains();
     for (const auto& stream : streams) pool.giveBack(stream, reusable);
     streams.clear();
@@ -92,15 +101,17 @@ class ClipStreams final : public StreamUser {
   // stopped answering, or one that refused the drain, and what the server
   // holds of its streams is not known, so none is lent again. They are
   // removed once the server answers, and the pool makes a fresh one.
-  void giveUp(PulseStreamPool& pool) { release(pool, /*reusable=*/reset); }
+  void giveUp(PulseStreamPool& pool) REQUIRES(connection->loopLock()) {
+    release(pool, /*reusable=*/reset);
+  }
 
-  void wake() { pa_threaded_mainloop_signal(loop_, 0); }
+  void wake() REQUIRES(connection->loopLock()) { pa_threaded_mainloop_signal(loop_, 0); }
 
   void opened() {
     if (observer_) observer_->opened(bufferMicros);
   }
 
-  void dropDrains() {
+  void dropDrains() REQUIRES(connection->loopLock()) {
     for (pa_operation* op : drains) {
       if (pa_operation_get_state(op) == PA_OPERATION_RUNNING) pa_operation_cancel(op);
       pa_operation_unref(op);
@@ -110,7 +121,7 @@ class ClipStreams final : public StreamUser {
 
   // Drops a stream that died (the mix sink went away); the clip goes on
   // on the others. False when none is left.
-  bool keepLiving(PulseStreamPool& pool) {
+  bool keepLiving(PulseStreamPool& pool) REQUIRES(connection->loopLock()) {
     std::erase_if(streams, [&](const auto& stream) {
       if (!stream->gone()) return false;
       pool.giveBack(stream);
@@ -120,18 +131,21 @@ class ClipStreams final : public StreamUser {
   }
 
   void onWritable() override {
+    connection->loopLock().assertHeld();  // the event thread
     pump();
-    if (staged.size() < aheadBytes / 2) wake();
+    if (staged.size() < staged.capacity() / 2) wake();
   }
   // The buffer running dry after the last sample was handed over is the
   // clip's end, not a gap (the drain request may not be sent yet).
   void onUnderflow() override {
+    connection->loopLock().assertHeld();  // the event thread
     if (finishing && staged.empty()) return;
     if (observer_) observer_->underrun(std::chrono::steady_clock::now());
   }
 
   static void onDrained(pa_stream*, int success, void* self) {
     auto* clip = static_cast<ClipStreams*>(self);
+    clip->connection->loopLock().assertHeld();  // the event thread
     if (success == 0) clip->drainFailed = true;
     clip->wake();
   }
@@ -148,7 +162,7 @@ class PulseOutput final : public AudioOutput {
       : connection_(std::move(connection)),
         loop_(connection_->loop()),
         playedAt_(std::chrono::steady_clock::now()),
-        clip_(std::make_shared<ClipStreams>(loop_, std::move(observer))) {
+        clip_(std::make_shared<ClipStreams>(connection_.get(), std::move(observer))) {
     // Whether the server is running is asked now, at play(), so that the
     // answer is in by the time the first frame is decoded.
     if (connection_->start()) {
@@ -174,17 +188,18 @@ class PulseOutput final : public AudioOutput {
   // deadline or the loss of the streams comes first (false). Under the
   // loop lock.
   template <class Done>
-  bool waitFor(SteadyTime deadline, Done done) REQUIRES(connection_->loopLock());
+  bool waitFor(SteadyTime deadline, Done done) REQUIRES(clip_->connection->loopLock());
   // Starts the clip once the server has answered since play(), unless
   // paused; false when that did not happen by deadline.
-  bool startBy(SteadyTime deadline) REQUIRES(connection_->loopLock());
+  bool startBy(SteadyTime deadline) REQUIRES(clip_->connection->loopLock());
   // Waits until progress() holds; false on reset, when the streams are
   // lost, or when there was none for the stall limit (plus extra) and the
   // server then did not answer within the limit. A paused clip waits on.
   template <class Progress>
   bool waitForProgress(std::chrono::microseconds extra, Progress progress)
-      REQUIRES(connection_->loopLock());
+      REQUIRES(clip_->connection->loopLock());
 
+  // Keeps the connection alive; under its lock it is named as clip_->connection.
   const std::shared_ptr<PulseConnection> connection_;
   pa_threaded_mainloop* const loop_;
   const SteadyTime playedAt_;
@@ -192,7 +207,6 @@ class PulseOutput final : public AudioOutput {
   // The worker's own.
   int channels_ = 0;
   int gainPermille_ = 1000;
-  std::vector<std::uint8_t> shaped_;
 };
 
 template <class Done>
@@ -206,18 +220,18 @@ bool PulseOutput::waitFor(SteadyTime deadline, Done done) {
       break;
     }
     if (std::chrono::steady_clock::now() >= deadline) break;
-    if (timer == nullptr) timer = connection_->wakeAt(deadline);
+    if (timer == nullptr) timer = clip_->connection->wakeAt(deadline);
     if (timer == nullptr) break;
-    connection_->loopLock().wait();
+    clip_->connection->loopLock().wait();
   }
-  connection_->freeTimer(timer);
+  clip_->connection->freeTimer(timer);
   return ok;
 }
 
 bool PulseOutput::open(int rate, int channels) {
-  if (clip_->reset || loop_ == nullptr || !connection_->start()) return false;
+  if (clip_->reset || loop_ == nullptr || !clip_->connection->start()) return false;
   if (rate <= 0 || channels <= 0 || channels > static_cast<int>(PA_CHANNELS_MAX)) return false;
-  const SoundRoute route = connection_->route();
+  const SoundRoute route = clip_->connection->route();
   channels_ = channels;
   gainPermille_ = std::clamp(route.volumePercent, 0, 100) * 10;
   // Mono clips are widened to stereo, so the stream kept for the effect
@@ -226,46 +240,48 @@ bool PulseOutput::open(int rate, int channels) {
   const auto formats = formatsFor(route, static_cast<std::uint32_t>(rate), streamChannels);
   const SteadyTime deadline = playedAt_ + kStartLimit;
 
-  connection_->loopLock().lock();
+  clip_->connection->loopLock().lock();
   // A reset posted before this clip's play gives its stream back first.
-  connection_->runPosted();
+  clip_->connection->runPosted();
   pa_context* context = nullptr;
   bool ok = waitFor(deadline,
                     [&] {
-                      connection_->loopLock().assertHeld();  // inside waitFor
-                      context = connection_->readyContext();
-                      return context != nullptr || !connection_->connecting();
+                      clip_->connection->loopLock().assertHeld();  // inside waitFor
+                      context = clip_->connection->readyContext();
+                      return context != nullptr || !clip_->connection->connecting();
                     }) &&
             context != nullptr && !clip_->reset;
   if (ok) {
     for (const auto& format : formats) {
-      if (auto stream = connection_->pool().lend(context, format, clip_.get())) {
+      if (auto stream = clip_->connection->pool().lend(context, format, clip_.get())) {
         clip_->streams.push_back(std::move(stream));
       } else if (clip_->streams.empty()) {
         break;  // no output stream: no clip; a mix stream alone is not worth it
       }
     }
     ok = !clip_->streams.empty() && waitFor(deadline, [&] {
+      clip_->connection->loopLock().assertHeld();  // inside waitFor
       return std::all_of(clip_->streams.begin(), clip_->streams.end(),
                          [](const auto& stream) { return stream->ready() || stream->gone(); });
     });
     // The output stream must work; a mix sink that is absent only loses
     // its copy.
-    ok = ok && !clip_->streams.front()->gone() && clip_->keepLiving(connection_->pool());
+    ok = ok && !clip_->streams.front()->gone() && clip_->keepLiving(clip_->connection->pool());
   }
   if (ok) {
     clip_->bufferMicros = clip_->streams.front()->bufferMicros();
     clip_->opened();
     const std::size_t frameBytes = 2u * streamChannels;
-    clip_->aheadBytes = static_cast<std::size_t>(rate) * frameBytes *
-                        static_cast<std::size_t>(kAhead.count()) / 1000;
-    connection_->ping(playedAt_);
+    const auto aheadFrames = std::max<std::size_t>(
+        1, static_cast<std::size_t>(rate) * static_cast<std::size_t>(kAhead.count()) / 1000);
+    clip_->staged.resize(aheadFrames * frameBytes);
+    clip_->connection->ping(playedAt_);
   } else {
     // Nothing was written to the streams yet: one still being made, or
     // made late, serves the next clip as well as a fresh one would.
-    clip_->release(connection_->pool());
+    clip_->release(clip_->connection->pool());
   }
-  connection_->loopLock().unlock();
+  clip_->connection->loopLock().unlock();
   return ok;
 }
 
@@ -275,9 +291,9 @@ bool PulseOutput::startBy(SteadyTime deadline) {
     // server stalled before the clip never gets the uncork in time to sound
     // late: the audio queued meanwhile stays corked and is flushed.
     const bool alive = waitFor(deadline, [&] {
+      clip_->connection->loopLock().assertHeld();  // inside waitFor
       clip_->pump();  // corked: the server holds it until the start
-      connection_->loopLock().assertHeld();  // inside waitFor
-      return connection_->answeredSince(playedAt_) && !clip_->streams.empty();
+      return clip_->connection->answeredSince(playedAt_) && !clip_->streams.empty();
     });
     if (!alive) return false;
     clip_->start();
@@ -293,8 +309,8 @@ bool PulseOutput::waitForProgress(std::chrono::microseconds extra, Progress prog
     const SteadyTime since = std::chrono::steady_clock::now();
     const bool ok = waitFor(since + kStallLimit + extra,
                             [&] {
-                              connection_->loopLock().assertHeld();  // inside waitFor
-                              return !clip_->keepLiving(connection_->pool()) || progress();
+                              clip_->connection->loopLock().assertHeld();  // inside waitFor
+                              return !clip_->keepLiving(clip_->connection->pool()) || progress();
                             });
     if (clip_->streams.empty()) return false;
     if (ok) return true;
@@ -305,47 +321,49 @@ bool PulseOutput::waitForProgress(std::chrono::microseconds extra, Progress prog
     // stalled server. Asked only now, so that a clip that plays asks
     // nothing; a server that has not answered a whole limit later is
     // given up.
-    if (asked != SteadyTime{} && !connection_->answeredSince(asked)) return false;
+    if (asked != SteadyTime{} && !clip_->connection->answeredSince(asked)) return false;
     asked = std::chrono::steady_clock::now();
-    connection_->ping(asked);
+    clip_->connection->ping(asked);
   }
 }
 
 bool PulseOutput::write(const std::int16_t* samples, std::size_t frames) {
   if (clip_->reset || channels_ == 0) return false;
-  shapeSamples(samples, frames, channels_, gainPermille_, &shaped_);
-  PulseLoopGuard lock(connection_->loopLock());
+  // Shaped straight into the ring the event thread hands the server from.
+  const std::size_t frameBytes = shapedSampleCount(1, channels_) * sizeof(std::int16_t);
+  PulseLoopGuard lock(clip_->connection->loopLock());
+  auto& staged = clip_->staged;
   bool ok = !clip_->streams.empty();
   std::size_t done = 0;
   while (ok) {
-    auto& staged = clip_->staged;
-    const std::size_t take = std::min(
-        shaped_.size() - done, clip_->aheadBytes - std::min(clip_->aheadBytes, staged.size()));
-    staged.insert(staged.end(), shaped_.begin() + static_cast<long>(done),
-                  shaped_.begin() + static_cast<long>(done + take));
+    const std::size_t take = std::min(frames - done, staged.room() / frameBytes);
+    staged.append(samples + done * static_cast<std::size_t>(channels_), take, channels_,
+                  gainPermille_);
     done += take;
     ok = startBy(playedAt_ + kStartLimit);
-    if (!ok || done == shaped_.size()) break;
+    if (!ok || done == frames) break;
     // Woken by the event thread once it has handed the server half of
     // what was decoded ahead.
     ok = waitForProgress({}, [&] {
+      clip_->connection->loopLock().assertHeld();  // inside waitFor
       clip_->pump();
-      return staged.size() < clip_->aheadBytes;
+      return staged.room() >= frameBytes;
     });
   }
-  if (!ok) clip_->giveUp(connection_->pool());
+  if (!ok) clip_->giveUp(clip_->connection->pool());
   return ok;
 }
 
 bool PulseOutput::drain() {
   if (clip_->reset) return false;
-  PulseLoopGuard lock(connection_->loopLock());
+  PulseLoopGuard lock(clip_->connection->loopLock());
   clip_->finishing = true;
   bool ok = !clip_->streams.empty() && startBy(playedAt_ + kStartLimit);
   // Everything decoded ahead goes to the server first, then its own drain.
   while (ok && !clip_->staged.empty()) {
     const std::size_t before = clip_->staged.size();
     ok = waitForProgress({}, [&] {
+      clip_->connection->loopLock().assertHeld();  // inside waitFor
       clip_->pump();
       return clip_->staged.size() < before;
     });
@@ -365,6 +383,7 @@ bool PulseOutput::drain() {
     ok = waitForProgress(
              std::chrono::microseconds(2 * clip_->bufferMicros.load()),
              [&] {
+               clip_->connection->loopLock().assertHeld();  // inside waitFor
                return clip_->drainFailed ||
                       std::all_of(clip_->drains.begin(), clip_->drains.end(), [](pa_operation* op) {
                         return pa_operation_get_state(op) != PA_OPERATION_RUNNING;
@@ -373,14 +392,15 @@ bool PulseOutput::drain() {
          !clip_->drainFailed;
   }
   clip_->dropDrains();
-  if (!ok) clip_->giveUp(connection_->pool());
+  if (!ok) clip_->giveUp(clip_->connection->pool());
   return ok;
 }
 
 void PulseOutput::pause(bool paused) {
   clip_->paused = paused;
   if (loop_ == nullptr) return;
-  connection_->post([clip = clip_, paused] {
+  clip_->connection->post([clip = clip_, paused] {
+    clip->connection->loopLock().assertHeld();  // a posted task
     if (clip->started && !clip->reset) {
       for (const auto& stream : clip->streams) stream->cork(paused);
     }
@@ -395,10 +415,10 @@ void PulseOutput::reset() {
   // back itself. Signalling without the lock may miss a worker that is
   // just about to sleep; the posted task, run under the lock, wakes it.
   pa_threaded_mainloop_signal(loop_, 0);
-  connection_->post(
-      [clip = clip_, connection = connection_.get()] {
-        connection->loopLock().assertHeld();  // a posted task
-        clip->release(connection->pool());
+  clip_->connection->post(
+      [clip = clip_] {
+        clip->connection->loopLock().assertHeld();  // a posted task
+        clip->release(clip->connection->pool());
       });
 }
 
@@ -408,8 +428,8 @@ void PulseOutput::close() {
   // well would only make the cut clip's worker contend with the next
   // clip's start.
   if (loop_ == nullptr || clip_->reset) return;
-  PulseLoopGuard lock(connection_->loopLock());
-  clip_->release(connection_->pool());
+  PulseLoopGuard lock(clip_->connection->loopLock());
+  clip_->release(clip_->connection->pool());
 }
 
 }  // namespace

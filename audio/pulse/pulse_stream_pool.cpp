@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "audio/pulse/pulse_operation.h"
 
@@ -16,6 +17,19 @@ constexpr pa_usec_t kTargetLatency = 20 * PA_USEC_PER_MSEC;
 // quarter), with 11 ms left to answer in. At 10 ms the server grows the
 // buffer past 20 ms.
 constexpr pa_usec_t kRequestSize = 9 * PA_USEC_PER_MSEC;
+
+// Copies bytes [from, from + count) of head followed by tail into `into`.
+void copyJoined(std::span<const std::uint8_t> head, std::span<const std::uint8_t> tail,
+                std::size_t from, std::size_t count, std::uint8_t* into) {
+  if (from < head.size()) {
+    const std::size_t fromHead = std::min(count, head.size() - from);
+    std::memcpy(into, head.data() + from, fromHead);
+    into += fromHead;
+    count -= fromHead;
+    from = head.size();
+  }
+  if (count > 0) std::memcpy(into, tail.data() + (from - head.size()), count);
+}
 
 }  // namespace
 
@@ -78,10 +92,26 @@ std::size_t PooledStream::room() const {
   return std::max(writable, freshBytes_);
 }
 
-bool PooledStream::write(const std::uint8_t* bytes, std::size_t size) {
+bool PooledStream::write(std::span<const std::uint8_t> head, std::span<const std::uint8_t> tail) {
   if (!ready()) return false;
+  const std::size_t size = head.size() + tail.size();
   freshBytes_ -= std::min(freshBytes_, size);
-  return pa_stream_write(stream_, bytes, size, nullptr, 0, PA_SEEK_RELATIVE) == 0;
+  for (std::size_t done = 0; done < size;) {
+    // The library may lend less than asked for (one block of its pool).
+    void* buffer = nullptr;
+    std::size_t lent = size - done;
+    if (pa_stream_begin_write(stream_, &buffer, &lent) != 0 || buffer == nullptr || lent == 0) {
+      return false;
+    }
+    lent = std::min(lent, size - done);
+    copyJoined(head, tail, done, lent, static_cast<std::uint8_t*>(buffer));
+    if (pa_stream_write(stream_, buffer, lent, nullptr, 0, PA_SEEK_RELATIVE) != 0) {
+      pa_stream_cancel_write(stream_);
+      return false;
+    }
+    done += lent;
+  }
+  return true;
 }
 
 void PooledStream::cork(bool corked) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,10 @@ class PooledStream {
   bool gone() const;
   // How many bytes may be written now without waiting for the server.
   std::size_t room() const;
+  // Hands the server head and then tail, copied straight into the
+  // library's own buffers (which go to the server without another copy).
   // False when the server connection failed.
-  bool write(const std::uint8_t* bytes, std::size_t size);
+  bool write(std::span<const std::uint8_t> head, std::span<const std::uint8_t> tail);
   void cork(bool corked);
   // Uncorks and starts playing at once.
   void start();

@@ -4,14 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace ravelko {
 
-// Writes `frames` frames of `channels` interleaved samples into out as
-// native-endian bytes, two channels for one, each sample times
-// gainPermille / 1000 (0..1000).
-void shapeSamples(const std::int16_t* samples, std::size_t frames, int channels, int gainPermille,
-                  std::vector<std::uint8_t>* out);
+// How many samples the streams take for `frames` frames of `channels`
+// interleaved samples: two channels for one.
+std::size_t shapedSampleCount(std::size_t frames, int channels);
+
+// Writes the shaped samples [from, from + count) of a block into `into` as
+// native-endian bytes, each sample times gainPermille / 1000 (0..1000).
+// Any part of a block may be written, so that a block can wrap around the
+// end of a ring.
+void shapeSamples(const std::int16_t* samples, int channels, int gainPermille, std::size_t from,
+                  std::size_t count, std::uint8_t* into);
 
 }  // namespace ravelko

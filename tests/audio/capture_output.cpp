@@ -5,19 +5,19 @@
 namespace ravelko::testing {
 
 std::vector<CaptureEvent> CaptureLog::events() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return events_;
 }
 
 std::size_t CaptureLog::count(CaptureEvent::Kind kind) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::size_t n = 0;
   for (const auto& event : events_) n += event.kind == kind;
   return n;
 }
 
 std::vector<std::int16_t> CaptureLog::written() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<std::int16_t> all;
   for (const auto& event : events_) {
     all.insert(all.end(), event.samples.begin(), event.samples.end());
@@ -25,18 +25,24 @@ std::vector<std::int16_t> CaptureLog::written() const {
   return all;
 }
 
+bool CaptureLog::seen(CaptureEvent::Kind kind) const {
+  for (const auto& event : events_) {
+    if (event.kind == kind) return true;
+  }
+  return false;
+}
+
 bool CaptureLog::waitFor(CaptureEvent::Kind kind) const {
-  std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::seconds(10), [&] {
-    for (const auto& event : events_) {
-      if (event.kind == kind) return true;
-    }
-    return false;
-  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  MutexLock lock(mutex_);
+  while (!seen(kind)) {
+    if (lock.waitUntil(changed_, until) == std::cv_status::timeout) return seen(kind);
+  }
+  return true;
 }
 
 void CaptureOutput::record(CaptureEvent event) {
-  std::lock_guard lock(log_->mutex_);
+  MutexLock lock(log_->mutex_);
   log_->events_.push_back(std::move(event));
   log_->changed_.notify_all();
 }
@@ -53,16 +59,16 @@ bool CaptureOutput::write(const std::int16_t* samples, std::size_t frames) {
           0, 0});
   if (options_.writeTime.count() > 0) std::this_thread::sleep_for(options_.writeTime);
   frames_ += frames;
-  std::unique_lock lock(log_->mutex_);
+  MutexLock lock(log_->mutex_);
   if (frames_ > options_.capacityFrames) {
-    log_->changed_.wait(lock, [&] { return log_->reset_; });
+    while (!log_->reset_) lock.wait(log_->changed_);
   }
   return !log_->reset_;
 }
 
 bool CaptureOutput::drain() {
   record({CaptureEvent::kDrain, {}, 0, 0});
-  std::lock_guard lock(log_->mutex_);
+  MutexLock lock(log_->mutex_);
   return !log_->reset_;
 }
 
@@ -71,7 +77,7 @@ void CaptureOutput::pause(bool paused) {
 }
 
 void CaptureOutput::reset() {
-  std::lock_guard lock(log_->mutex_);
+  MutexLock lock(log_->mutex_);
   log_->reset_ = true;
   log_->events_.push_back({CaptureEvent::kReset, {}, 0, 0});
   log_->changed_.notify_all();
@@ -83,7 +89,7 @@ OutputFactory CaptureFactory::factory() {
   return [this]() -> std::unique_ptr<AudioOutput> {
     auto log = std::make_shared<CaptureLog>();
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       logs_.push_back(log);
     }
     return std::make_unique<CaptureOutput>(log, options_);
@@ -91,12 +97,12 @@ OutputFactory CaptureFactory::factory() {
 }
 
 std::shared_ptr<CaptureLog> CaptureFactory::log(std::size_t index) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return index < logs_.size() ? logs_[index] : nullptr;
 }
 
 std::size_t CaptureFactory::made() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return logs_.size();
 }
 

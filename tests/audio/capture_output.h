@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "audio/audio_output.h"
+#include "platform/mutex.h"
 
 namespace ravelko::testing {
 
@@ -25,19 +25,20 @@ struct CaptureEvent {
 // the test, so it outlives the player.
 class CaptureLog {
  public:
-  std::vector<CaptureEvent> events() const;
-  std::size_t count(CaptureEvent::Kind kind) const;
-  std::vector<std::int16_t> written() const;  // all samples, in order
+  std::vector<CaptureEvent> events() const EXCLUDES(mutex_);
+  std::size_t count(CaptureEvent::Kind kind) const EXCLUDES(mutex_);
+  std::vector<std::int16_t> written() const EXCLUDES(mutex_);  // all samples, in order
   // Waits until an event of this kind has been recorded; false after a
   // generous limit (a hang, not a speed check).
-  bool waitFor(CaptureEvent::Kind kind) const;
+  bool waitFor(CaptureEvent::Kind kind) const EXCLUDES(mutex_);
 
  private:
   friend class CaptureOutput;
-  mutable std::mutex mutex_;
+  bool seen(CaptureEvent::Kind kind) const REQUIRES(mutex_);
+  mutable Mutex mutex_;
   mutable std::condition_variable changed_;
-  std::vector<CaptureEvent> events_;
-  bool reset_ = false;
+  std::vector<CaptureEvent> events_ GUARDED_BY(mutex_);
+  bool reset_ GUARDED_BY(mutex_) = false;
 };
 
 struct CaptureOptions {
@@ -71,14 +72,14 @@ class CaptureOutput final : public AudioOutput {
 class CaptureFactory {
  public:
   explicit CaptureFactory(CaptureOptions options = {}) : options_(options) {}
-  OutputFactory factory();
-  std::shared_ptr<CaptureLog> log(std::size_t index) const;
-  std::size_t made() const;
+  OutputFactory factory() EXCLUDES(mutex_);
+  std::shared_ptr<CaptureLog> log(std::size_t index) const EXCLUDES(mutex_);
+  std::size_t made() const EXCLUDES(mutex_);
 
  private:
   CaptureOptions options_;
-  mutable std::mutex mutex_;
-  std::vector<std::shared_ptr<CaptureLog>> logs_;
+  mutable Mutex mutex_;
+  std::vector<std::shared_ptr<CaptureLog>> logs_ GUARDED_BY(mutex_);
 };
 
 }  // namespace ravelko::testing

@@ -553,10 +553,7 @@ TEST(Player, PlaysEveryEntryOfTheListForEachPass) {
   PlayerPtr player = CreatePlayer(list, 2, threads, outputs.factory());
   ASSERT_NE(player, nullptr);
   NewPlay(*player);
-  for (int i = 0; i < 1000 && stateOf(*player) != PlayerState::kStopped; ++i) {
-    std::this_thread::sleep_for(10ms);
-  }
-  ASSERT_EQ(stateOf(*player), PlayerState::kStopped);
+  ASSERT_TRUE(WaitUntilStopped(*player, 10s));
   RemovePlayer(std::move(player));
 
   std::vector<int> rates;
@@ -566,11 +563,12 @@ TEST(Player, PlaysEveryEntryOfTheListForEachPass) {
   EXPECT_EQ(rates, (std::vector<int>{22050, 44100, 22050, 44100}));
 }
 
-TEST(Player, EmptyListMakesNoPlayer) {
+TEST(Player, EmptyListOrPathMakesNoPlayer) {
   CaptureFactory outputs;
   WorkerThreads threads(1);
   EXPECT_EQ(CreatePlayer(Text(2, '\0'), 1, threads, outputs.factory()), nullptr);
   EXPECT_EQ(CreatePlayer("unterminated", 1, threads, outputs.factory()), nullptr);
+  EXPECT_EQ(CreatePlayerForFile(Text(), threads, outputs.factory()), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/main_window_loader.h"
+#include "platform/encoding.h"
 #include "tests/support/recording_player.h"
 #include "tests/support/x11_window_state.h"
 
@@ -89,7 +90,7 @@ class Board : public ::testing::Test {
 
 TEST_F(Board, EachCellMakesExactlyTheCallOfItsRow) {
   std::string folder = "/srv/rk";
-  EffectBoard board(*window, player, [&] { return textFromUtf8(folder); },
+  EffectBoard board(*window, player, [&] { return folder; },
                     [&](bool on) { player.calls.push_back(on ? "pin:1" : "pin:0"); });
   EXPECT_TRUE(board.complete()) << "a cell of the table has no button of the window";
   window->showCentred();
@@ -111,13 +112,13 @@ TEST_F(Board, EachCellMakesExactlyTheCallOfItsRow) {
 }
 
 TEST_F(Board, ProgramInTheRootFolderJoinsToOneSeparator) {
-  EffectBoard board(*window, player, [] { return Text(); }, [](bool) {});
+  EffectBoard board(*window, player, [] { return std::string(); }, [](bool) {});
   QTest::mouseClick(button("按钮_播放72"), Qt::LeftButton);
   EXPECT_EQ(player.calls, std::vector<std::string>{"play:/砸玻璃声音.mp3"});
 }
 
 TEST_F(Board, PlaceholderPagesDoNothing) {
-  EffectBoard board(*window, player, [] { return Text("/x"); }, [](bool) {});
+  EffectBoard board(*window, player, [] { return std::string("/x"); }, [](bool) {});
   for (const char* name : {"按钮_播放187", "按钮_播放235", "按钮8", "按钮11"}) {
     QPushButton* b = button(name);
     ASSERT_NE(b, nullptr) << name;

@@ -53,8 +53,8 @@ class OwnBoardTest : public ::testing::Test {
     sounds = scratch / "sounds";
     window = buildCarriedMainWindow();
     ASSERT_NE(window, nullptr);
-    board = std::make_unique<EffectBoard>(*window, player, [] { return textFromUtf8("/srv/rk"); },
-                                          [](bool) {});
+    board = std::make_unique<EffectBoard>(
+        *window, player, [] { return std::string("/srv/rk"); }, [](bool) {});
     ASSERT_TRUE(board->complete());
     start();
   }

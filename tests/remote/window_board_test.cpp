@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/main_window_loader.h"
+#include "platform/encoding.h"
 #include "effects/effect_board.h"
 #include "tests/support/recording_player.h"
 
@@ -19,7 +20,7 @@ class WindowBoard : public ::testing::Test {
     window = buildCarriedMainWindow();
     ASSERT_NE(window, nullptr);
     board = std::make_unique<EffectBoard>(
-        *window, player, [] { return textFromUtf8("/srv/rk"); },
+        *window, player, [] { return std::string("/srv/rk"); },
         [this](bool on) { player.calls.push_back(on ? "pin:1" : "pin:0"); });
   }
   std::unique_ptr<MainWindow> window;

@@ -40,7 +40,7 @@ int modulesWith(const std::string& text) {
 class Chat {
  public:
   Chat()
-      : devices_([this](const DeviceList& list) {
+      : devices_(session_, [this](const DeviceList& list) {
           if (list.known) chat_.devicesChanged();
         }),
         chat_(session_, devices_, [this](ChatMicrophone::Status status) {

@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "audio/clip_player.h"
-#include "platform/encoding.h"
 
 namespace ravelko {
 
 class RecordingPlayer : public ClipPlayer {
  public:
-  // "play:<path as UTF-8>", with " @<gain> dB" after it when the gain is
+  // "play:<path>", with " @<gain> dB" after it when the gain is
   // not 0, or "pause".
   std::vector<std::string> calls;
-  void play(const Text& path, double gainDb = 0.0) override {
-    std::string call = "play:" + utf8FromText(path);
+  void play(const std::string& path, double gainDb = 0.0) override {
+    std::string call = "play:" + path;
     if (gainDb != 0.0) call += " @" + std::to_string(gainDb) + " dB";
     calls.push_back(call);
   }
