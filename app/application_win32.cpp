@@ -24,6 +24,8 @@ void Application::start() {
   panel_ = std::make_unique<PlaylistPanel>(*window_, playlist_, player_,
                                            [this] { return dialog_->choose(); });
   board_ = std::make_unique<EffectBoard>(*window_, player_);
+  keys_ = std::make_unique<BoardHotkeys>(window_->handle(), *board_);
+  window_->onHotkey([this](int id) { keys_->pressed(id); });
   bindLinkControls(*window_, links_);
   onCreated();
   showOwnBoard();
@@ -51,12 +53,16 @@ void Application::showOwnBoard() {
         missing->insert(cell);
       }
     }
-    window_->post([this, cells, missing] { board_->show(*cells, *missing); });
+    window_->post([this, cells, missing] {
+      board_->show(*cells, *missing);
+      keys_->bind(*cells);
+    });
   });
 }
 
 void Application::finish() {
   sound_.reset();  // a pending change of the settings is written
+  keys_.reset();   // the keys are given back
   releaseExternalLibraries();
   player_.removeCurrent();
 }

@@ -11,6 +11,7 @@
 #include "audio/sound_route.h"
 #include "board/board_file.h"
 #include "platform/serial_worker.h"
+#include "effects/board_hotkeys_win32.h"
 #include "effects/effect_board_win32.h"
 #include "links/link_launcher.h"
 #include "playlist/open_file_dialog_win32.h"
@@ -47,6 +48,7 @@ class Application {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<OpenFileDialog> dialog_;
   std::unique_ptr<EffectBoard> board_;
+  std::unique_ptr<BoardHotkeys> keys_;
   std::unique_ptr<PlaylistPanel> panel_;
   std::unique_ptr<SoundMenu> sound_;
   BoardFile boardFile_{BoardFile::defaultPath()};

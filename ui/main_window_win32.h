@@ -53,6 +53,8 @@ class MainWindow {
   // the control under the pointer (or the window) and the screen point.
   using MenuHandler = std::function<void(HWND under, POINT at)>;
   void onContextMenu(MenuHandler handler) { menuHandler_ = std::move(handler); }
+  // Receives the ids of the window's keys (RegisterHotKey) as they are pressed.
+  void onHotkey(std::function<void(int id)> handler) { hotkeyHandler_ = std::move(handler); }
 
   // Runs job on the GUI thread, from its message loop; callable from any
   // thread. A job posted when the window is gone is dropped.
@@ -102,6 +104,7 @@ class MainWindow {
   std::map<std::pair<Text, unsigned>, Handler> handlers_;
   std::vector<HGDIOBJ> kept_;
   MenuHandler menuHandler_;
+  std::function<void(int id)> hotkeyHandler_;
   HWND tabs_ = nullptr;
   std::vector<HWND> pages_;
   HWND tabTip_ = nullptr;
