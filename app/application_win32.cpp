@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/board_commands_win32.h"
 #include "app/window_loader_win32.h"
 #include "audio/wasapi/wasapi_output.h"
 #include "links/link_controls.h"
@@ -24,6 +25,11 @@ void Application::start() {
   panel_ = std::make_unique<PlaylistPanel>(*window_, playlist_, player_,
                                            [this] { return dialog_->choose(); });
   board_ = std::make_unique<EffectBoard>(*window_, player_);
+  keys_ = std::make_unique<BoardHotkeys>(window_->handle(), *board_);
+  window_->onHotkey([this](int id) { keys_->pressed(id); });
+  window_->onCopyData([this](HWND sender, const COPYDATASTRUCT& data) {
+    return answerCommand(window_->handle(), sender, data, commands());
+  });
   bindLinkControls(*window_, links_);
   onCreated();
   showOwnBoard();
@@ -51,12 +57,47 @@ void Application::showOwnBoard() {
         missing->insert(cell);
       }
     }
-    window_->post([this, cells, missing] { board_->show(*cells, *missing); });
+    window_->post([this, cells, missing] {
+      board_->show(*cells, *missing);
+      keys_->bind(*cells);
+      ownCells_ = *cells;
+    });
   });
+}
+
+BoardCommands Application::commands() {
+  BoardCommands commands;
+  commands.cells = [this] {
+    std::vector<BoardCell> cells;
+    for (int row = 1; row <= kBoardRows; ++row) {
+      for (int column = 1; column <= kBoardColumns; ++column) {
+        BoardCell cell;
+        cell.row = row;
+        cell.column = column;
+        if (HWND button = board_->button({row, column})) {
+          wchar_t caption[64] = {};
+          GetWindowTextW(button, caption, 64);
+          cell.caption = utf8FromWide(caption);
+        }
+        const auto own = ownCells_.find({row, column});
+        if (own != ownCells_.end()) cell.hotkey = own->second.hotkey.value_or("");
+        cells.push_back(cell);
+      }
+    }
+    return cells;
+  };
+  commands.click = [this](int row, int column) { board_->click({row, column}); };
+  commands.pause = [this] { player_.pause(); };
+  commands.raise = [this] {
+    ShowWindow(window_->handle(), SW_RESTORE);
+    SetForegroundWindow(window_->handle());
+  };
+  return commands;
 }
 
 void Application::finish() {
   sound_.reset();  // a pending change of the settings is written
+  keys_.reset();   // the keys are given back
   releaseExternalLibraries();
   player_.removeCurrent();
 }

@@ -11,11 +11,13 @@
 #include "audio/sound_route.h"
 #include "board/board_file.h"
 #include "platform/serial_worker.h"
+#include "effects/board_hotkeys_win32.h"
 #include "effects/effect_board_win32.h"
 #include "links/link_launcher.h"
 #include "playlist/open_file_dialog_win32.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_panel_win32.h"
+#include "remote/board_commands.h"
 #include "ui/main_window_win32.h"
 
 namespace ravelko {
@@ -38,6 +40,8 @@ class Application {
   void onCreated();
   // Reads board.ini on the worker and shows the host's captions and sounds.
   void showOwnBoard();
+  // What a command may do to the board (board_commands_win32.h).
+  BoardCommands commands();
 
   HINSTANCE instance_;
   std::shared_ptr<SoundRouting> routing_ = std::make_shared<SoundRouting>();
@@ -47,6 +51,8 @@ class Application {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<OpenFileDialog> dialog_;
   std::unique_ptr<EffectBoard> board_;
+  std::unique_ptr<BoardHotkeys> keys_;
+  BoardCustomisation ownCells_;  // as board.ini held them last; GUI thread
   std::unique_ptr<PlaylistPanel> panel_;
   std::unique_ptr<SoundMenu> sound_;
   BoardFile boardFile_{BoardFile::defaultPath()};

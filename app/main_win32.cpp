@@ -4,11 +4,13 @@
 #include <ole2.h>
 
 #include "app/application_win32.h"
+#include "app/board_commands_win32.h"
 #include "platform/run_directory.h"
 #include "ui/message_loop_win32.h"
 
 int main() {
-  // The command line is not read here: arguments change nothing.
+  // A command for the running board ends here, before anything is loaded.
+  if (const auto status = ravelko::runCommandLine()) return *status;
   OleInitialize(nullptr);
   ravelko::enterRunDirectory();
   int status = 0;

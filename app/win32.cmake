@@ -23,6 +23,11 @@ add_executable(ravelko WIN32
   application_win32.cpp
   window_loader_win32.cpp
   sound_menu_win32.cpp
+  board_commands_win32.cpp
+  # The command line's words and the board's answers are the Linux program's own.
+  ${CMAKE_SOURCE_DIR}/remote/command_line.cpp
+  ${CMAKE_SOURCE_DIR}/remote/control_protocol.cpp
+  ${CMAKE_SOURCE_DIR}/remote/board_answer.cpp
   # The sound settings file and its saver are the Linux program's own.
   ${CMAKE_SOURCE_DIR}/sound/sound_settings.cpp
   ${CMAKE_SOURCE_DIR}/sound/settings_saver.cpp
@@ -32,7 +37,7 @@ target_include_directories(ravelko PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_C
 target_link_libraries(ravelko PRIVATE
   ravelko_ui ravelko_effects ravelko_playlist_panel ravelko_links ravelko_skin ravelko_assets
   ravelko_audio ravelko_audio_wasapi ravelko_playlist ravelko_board ravelko_platform_gui ravelko_platform
-  ole32)
+  ole32 shell32 advapi32)
 target_link_options(ravelko PRIVATE -static -static-libgcc -static-libstdc++)
 target_compile_definitions(ravelko PRIVATE UNICODE _UNICODE)
 # The clips lie next to the program (assets/ copies them there).

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "remote/board_answer.h"
 #include "remote/owned_fd.h"
 #include "remote/peer_identity.h"
 
@@ -21,15 +22,6 @@ constexpr int kAcceptsPerTurn = 16;
 bool sendWhole(int fd, const std::string& bytes) {
   const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   return n == static_cast<ssize_t>(bytes.size());
-}
-
-std::string listing(const std::vector<BoardCell>& cells) {
-  std::string out;
-  for (const BoardCell& cell : cells) {
-    out += dataLine(std::to_string(cell.row) + "," + std::to_string(cell.column) + "\t" +
-                    cell.caption + "\t" + cell.hotkey);
-  }
-  return out;
 }
 
 }  // namespace
@@ -136,31 +128,7 @@ void ControlServer::drop(int fd) {
 }
 
 std::string ControlServer::answer(const ControlRequest& request) {
-  using enum ControlRequest::Kind;
-  switch (request.kind) {
-    case PlayCell:
-      board_.click(request.row, request.column);
-      return okLine();
-    case PlayCaption:
-      for (const BoardCell& cell : board_.cells()) {
-        if (cell.caption == request.caption) {
-          board_.click(cell.row, cell.column);
-          return okLine();
-        }
-      }
-      return errorLine("no cell is captioned \"" + request.caption + "\"");
-    case Pause:
-      board_.pause();
-      return okLine();
-    case List:
-      return listing(board_.cells()) + okLine();
-    case Raise:
-      board_.raise();
-      return okLine();
-    case Unknown:
-      break;
-  }
-  return errorLine("unknown command");
+  return answerRequest(request, board_);
 }
 
 }  // namespace ravelko

@@ -169,6 +169,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (menuHandler_) menuHandler_(reinterpret_cast<HWND>(wParam), at);
       return 0;
     }
+    case WM_COPYDATA:
+      if (!copyDataHandler_ || lParam == 0) return FALSE;
+      return copyDataHandler_(reinterpret_cast<HWND>(wParam),
+                              *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_HOTKEY:
+      if (hotkeyHandler_) hotkeyHandler_(static_cast<int>(wParam));
+      return 0;
     case kRunJob: {
       std::unique_ptr<std::function<void()>> job(reinterpret_cast<std::function<void()>*>(lParam));
       if (job && *job) (*job)();

@@ -53,6 +53,11 @@ class MainWindow {
   // the control under the pointer (or the window) and the screen point.
   using MenuHandler = std::function<void(HWND under, POINT at)>;
   void onContextMenu(MenuHandler handler) { menuHandler_ = std::move(handler); }
+  // Answers WM_COPYDATA from the window sender; the result is the message's.
+  using CopyDataHandler = std::function<LRESULT(HWND sender, const COPYDATASTRUCT& data)>;
+  void onCopyData(CopyDataHandler handler) { copyDataHandler_ = std::move(handler); }
+  // Receives the ids of the window's keys (RegisterHotKey) as they are pressed.
+  void onHotkey(std::function<void(int id)> handler) { hotkeyHandler_ = std::move(handler); }
 
   // Runs job on the GUI thread, from its message loop; callable from any
   // thread. A job posted when the window is gone is dropped.
@@ -102,6 +107,8 @@ class MainWindow {
   std::map<std::pair<Text, unsigned>, Handler> handlers_;
   std::vector<HGDIOBJ> kept_;
   MenuHandler menuHandler_;
+  std::function<void(int id)> hotkeyHandler_;
+  CopyDataHandler copyDataHandler_;
   HWND tabs_ = nullptr;
   std::vector<HWND> pages_;
   HWND tabTip_ = nullptr;
