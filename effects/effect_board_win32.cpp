@@ -18,8 +18,8 @@ std::size_t indexOf(CellAddress cell) {
 
 // The table's file names begin with the portable separator; Windows paths
 // join with a backslash.
-Text windowsClipName(const char* clip) {
-  Text name = textFromUtf8(clip);
+std::string windowsClipName(const char* clip) {
+  std::string name = clip;
   if (!name.empty() && name.front() == '/') name.front() = '\\';
   return name;
 }
@@ -33,7 +33,7 @@ std::wstring captionOf(HWND button) {
 
 }  // namespace
 
-EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player, std::function<Text()> runDirectory,
+EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player, std::function<std::string()> runDirectory,
                          std::function<void(bool)> pin)
     : player_(player), runDirectory_(std::move(runDirectory)), pin_(std::move(pin)) {
   for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -45,7 +45,7 @@ EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player, std::function<T
 }
 
 EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player)
-    : EffectBoard(window, player, runDirectory, [&window](bool on) { window.setAlwaysOnTop(on); }) {}
+    : EffectBoard(window, player, runDirectoryPath, [&window](bool on) { window.setAlwaysOnTop(on); }) {}
 
 void EffectBoard::bindCell(Cell& cell, MainWindow& window) {
   const Text name = textFromUtf8(cell.shipped->control);
@@ -96,7 +96,7 @@ void EffectBoard::show(const BoardCustomisation& board, const std::set<CellAddre
     cell.ownSound.reset();
     cell.gainDb = 0.0;
     if (cell.shipped->action == CellAction::Clip && own.sound && missing.count(address) == 0) {
-      cell.ownSound = textFromUtf8(*own.sound);
+      cell.ownSound = *own.sound;
       cell.gainDb = own.gainDb.value_or(0.0);
     }
     if (cell.button == nullptr) continue;

@@ -22,10 +22,11 @@ namespace ravelko {
 // GUI thread only. window and player must outlive the board.
 class EffectBoard {
  public:
-  // runDirectory gives the program's folder (asked at each click of a
-  // shipped clip); pin receives true for "置顶", false for "取消置顶".
-  // Nothing is tested before a call.
-  EffectBoard(MainWindow& window, ClipPlayer& player, std::function<Text()> runDirectory,
+  // runDirectory gives the program's folder as the file system names it
+  // (UTF-8), with no trailing separator (asked at each click of a shipped
+  // clip); pin receives true for "置顶", false for "取消置顶". Nothing is
+  // tested before a call.
+  EffectBoard(MainWindow& window, ClipPlayer& player, std::function<std::string()> runDirectory,
               std::function<void(bool)> pin);
   // The same with the program's real folder and window pinning.
   EffectBoard(MainWindow& window, ClipPlayer& player);
@@ -50,15 +51,17 @@ class EffectBoard {
     const EffectCell* shipped = nullptr;
     HWND button = nullptr;
     std::wstring shippedCaption;
-    Text shippedClip;              // the clip's file name with its separator
-    std::optional<Text> ownSound;  // the host's copy, as the player takes a path
+    // The clip's file name with its separator, and the host's copy: UTF-8
+    // from the tables and board.ini to the player, as the file system names them.
+    std::string shippedClip;
+    std::optional<std::string> ownSound;
     double gainDb = 0.0;
   };
   void bindCell(Cell& cell, MainWindow& window);
   void act(const Cell& cell);
 
   ClipPlayer& player_;
-  std::function<Text()> runDirectory_;
+  std::function<std::string()> runDirectory_;
   std::function<void(bool)> pin_;
   std::array<Cell, kBoardRows * kBoardColumns> cells_;
   bool complete_ = true;

@@ -63,7 +63,8 @@ void PlaylistPanel::remove() {
   list(file_.loadNames());
 }
 
-void PlaylistPanel::playSelected() { player_.play(file_.pathOf(selectedName())); }
+// The list keeps its paths as GBK Text; the player takes the file system's name.
+void PlaylistPanel::playSelected() { player_.play(utf8FromText(file_.pathOf(selectedName()))); }
 
 void PlaylistPanel::list(const std::vector<Text>& names) {
   if (list_ == nullptr) return;

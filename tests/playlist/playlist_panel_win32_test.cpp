@@ -23,9 +23,9 @@ namespace ravelko {
 namespace {
 
 struct RecordingPlayer final : ClipPlayer {
-  void play(const Text& path, double) override { played.push_back(path); }
+  void play(const std::string& path, double) override { played.push_back(path); }
   void pause() override { ++pauses; }
-  std::vector<Text> played;
+  std::vector<std::string> played;  // as the file system names them
   int pauses = 0;
 };
 
@@ -127,7 +127,7 @@ TEST_F(PanelTest, DoubleClickPlaysTheSelectedEntrysPathAndPausePauses) {
   panel->fillAtStartup();
   doubleClick(0);
   click("按钮15");
-  EXPECT_EQ(player.played, std::vector<Text>{path});
+  EXPECT_EQ(player.played, std::vector<std::string>{utf8FromText(path)});
   EXPECT_EQ(player.pauses, 1);
 }
 

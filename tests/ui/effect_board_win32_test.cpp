@@ -18,12 +18,12 @@ namespace ravelko {
 namespace {
 
 struct RecordingPlayer final : ClipPlayer {
-  void play(const Text& path, double gainDb) override {
+  void play(const std::string& path, double gainDb) override {
     played.push_back(path);
     gains.push_back(gainDb);
   }
   void pause() override { ++pauses; }
-  std::vector<Text> played;
+  std::vector<std::string> played;
   std::vector<double> gains;
   int pauses = 0;
 };
@@ -35,7 +35,7 @@ class BoardTest : public ::testing::Test {
                              GetModuleHandleW(nullptr), 96);
     ASSERT_NE(window, nullptr);
     board = std::make_unique<EffectBoard>(
-        *window, player, [] { return Text("C:"); }, [this](bool on) { pins.push_back(on); });
+        *window, player, [] { return std::string("C:"); }, [this](bool on) { pins.push_back(on); });
   }
 
   void click(const char* button) {
@@ -56,9 +56,8 @@ TEST_F(BoardTest, ClipCellsPlayTheirFileFromTheProgramsFolder) {
   click("按钮_播放72");
   click("按钮_播放36");
   click("按钮_播放68");
-  EXPECT_EQ(player.played, (std::vector<Text>{textFromUtf8("C:\\砸玻璃声音.mp3"),
-                                              textFromUtf8("C:\\女人呻吟声.mp3"),
-                                              textFromUtf8("C:\\鬼叫声(男).mp3")}));
+  EXPECT_EQ(player.played, (std::vector<std::string>{"C:\\砸玻璃声音.mp3", "C:\\女人呻吟声.mp3",
+                                                     "C:\\鬼叫声(男).mp3"}));
 }
 
 TEST_F(BoardTest, PauseAndPinCellsDoTheirOneThing) {
@@ -82,8 +81,7 @@ TEST_F(BoardTest, TheHostsCaptionAndSoundShowUntilTheyAreGone) {
   EXPECT_EQ(std::wstring(caption), L"我的");
   click("按钮_播放72");
   click("按钮_播放");  // its own sound is gone: the shipped clip plays
-  EXPECT_EQ(player.played, (std::vector<Text>{textFromUtf8("C:\\sounds\\mine.wav"),
-                                              textFromUtf8("C:\\手枪声音.mp3")}));
+  EXPECT_EQ(player.played, (std::vector<std::string>{"C:\\sounds\\mine.wav", "C:\\手枪声音.mp3"}));
   EXPECT_EQ(player.gains, (std::vector<double>{-3.5, 0.0}));
 
   board->show({}, {});  // back to the shipped board
