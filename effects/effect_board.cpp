@@ -32,7 +32,7 @@ EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player,
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     Cell& cell = cells_[i];
     cell.shipped = &effectCells()[i];
-    if (cell.shipped->action == CellAction::Clip) cell.shippedClip = cell.shipped->clip;
+    if (cell.shipped->action == CellAction::Clip) cell.sound.shippedClip = cell.shipped->clip;
     bindCell(cell, window);
   }
 }
@@ -48,24 +48,7 @@ void EffectBoard::bindCell(Cell& cell, MainWindow& window) {
   // A cell the window does not have is a fault of the program's own tables:
   // said, and seen by complete(), never a silent dead button.
   const bool bound = window.bind(name, kClicked, [this, &cell] {
-    switch (cell.shipped->action) {
-      case CellAction::Clip:
-        if (cell.ownSound) {
-          player_.play(*cell.ownSound, cell.gainDb);
-        } else {
-          player_.play(runDirectory_() + cell.shippedClip);
-        }
-        break;
-      case CellAction::Pause:
-        player_.pause();
-        break;
-      case CellAction::PinOn:
-        pin_(true);
-        break;
-      case CellAction::PinOff:
-        pin_(false);
-        break;
-    }
+    clickCell(cell.shipped->action, cell.sound, player_, runDirectory_, pin_);
   });
   if (!bound || !cell.button) {
     std::fprintf(stderr, "ravelko: the window has no board button named %s\n", cell.shipped->control);
@@ -105,12 +88,7 @@ void EffectBoard::show(const BoardCustomisation& board, const std::set<CellAddre
     const CellCustomisation none;
     const CellCustomisation& own = found == board.end() ? none : found->second;
     const bool gone = missing.count(address) > 0;
-    cell.ownSound.reset();
-    cell.gainDb = 0.0;
-    if (cell.shipped->action == CellAction::Clip && own.sound && !gone) {
-      cell.ownSound = *own.sound;
-      cell.gainDb = own.gainDb.value_or(0.0);
-    }
+    cell.sound.take(cell.shipped->action, own, gone);
     if (!cell.button) continue;
     cell.button->setText(own.caption ? QString::fromStdString(*own.caption) : cell.shippedCaption);
     cell.button->setDimmed(gone);

@@ -13,6 +13,7 @@
 
 #include "audio/clip_player.h"
 #include "board/cell_customisation.h"
+#include "effects/cell_click.h"
 #include "effects/cell_table.h"
 #include "platform/text.h"
 #include "ui/main_window.h"
@@ -59,12 +60,7 @@ class EffectBoard {
     const EffectCell* shipped = nullptr;
     WrappingButton* button = nullptr;
     QString shippedCaption;
-    // The clip's file name, joined to runDirectory at a click, and the
-    // host's copy: UTF-8 from the tables and board.ini to the player, as
-    // the file system names them.
-    std::string shippedClip;
-    std::optional<std::string> ownSound;
-    double gainDb = 0.0;
+    CellSound sound;
   };
   Cell& at(CellAddress cell);
   const Cell& at(CellAddress cell) const;

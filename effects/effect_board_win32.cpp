@@ -39,7 +39,7 @@ EffectBoard::EffectBoard(MainWindow& window, ClipPlayer& player, std::function<s
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     Cell& cell = cells_[i];
     cell.shipped = &effectCells()[i];
-    if (cell.shipped->action == CellAction::Clip) cell.shippedClip = windowsClipName(cell.shipped->clip);
+    if (cell.shipped->action == CellAction::Clip) cell.sound.shippedClip = windowsClipName(cell.shipped->clip);
     bindCell(cell, window);
   }
 }
@@ -60,24 +60,7 @@ void EffectBoard::bindCell(Cell& cell, MainWindow& window) {
 }
 
 void EffectBoard::act(const Cell& cell) {
-  switch (cell.shipped->action) {
-    case CellAction::Clip:
-      if (cell.ownSound) {
-        player_.play(*cell.ownSound, cell.gainDb);
-      } else {
-        player_.play(runDirectory_() + cell.shippedClip);
-      }
-      break;
-    case CellAction::Pause:
-      player_.pause();
-      break;
-    case CellAction::PinOn:
-      pin_(true);
-      break;
-    case CellAction::PinOff:
-      pin_(false);
-      break;
-  }
+  clickCell(cell.shipped->action, cell.sound, player_, runDirectory_, pin_);
 }
 
 CellAction EffectBoard::action(CellAddress cell) const { return cells_[indexOf(cell)].shipped->action; }
@@ -93,12 +76,7 @@ void EffectBoard::show(const BoardCustomisation& board, const std::set<CellAddre
     const auto found = board.find(address);
     const CellCustomisation none;
     const CellCustomisation& own = found == board.end() ? none : found->second;
-    cell.ownSound.reset();
-    cell.gainDb = 0.0;
-    if (cell.shipped->action == CellAction::Clip && own.sound && missing.count(address) == 0) {
-      cell.ownSound = *own.sound;
-      cell.gainDb = own.gainDb.value_or(0.0);
-    }
+    cell.sound.take(cell.shipped->action, own, missing.count(address) > 0);
     if (cell.button == nullptr) continue;
     const std::wstring caption = own.caption ? wideFromUtf8(*own.caption) : cell.shippedCaption;
     SetWindowTextW(cell.button, caption.c_str());

@@ -13,6 +13,7 @@
 
 #include "audio/clip_player.h"
 #include "board/cell_customisation.h"
+#include "effects/cell_click.h"
 #include "effects/cell_table.h"
 #include "platform/text.h"
 #include "ui/main_window_win32.h"
@@ -51,11 +52,7 @@ class EffectBoard {
     const EffectCell* shipped = nullptr;
     HWND button = nullptr;
     std::wstring shippedCaption;
-    // The clip's file name with its separator, and the host's copy: UTF-8
-    // from the tables and board.ini to the player, as the file system names them.
-    std::string shippedClip;
-    std::optional<std::string> ownSound;
-    double gainDb = 0.0;
+    CellSound sound;
   };
   void bindCell(Cell& cell, MainWindow& window);
   void act(const Cell& cell);

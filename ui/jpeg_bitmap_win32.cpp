@@ -1,26 +1,9 @@
 #include "ui/jpeg_bitmap_win32.h"
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include "ui/jpeg_error_trap.h"
 
 namespace ravelko {
 namespace {
-
-// libjpeg reports fatal errors by calling error_exit, which must not return;
-// jumping back out of the decoder turns them into a null bitmap.
-struct ErrorManager {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void onError(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
-}
-
-void onMessage(j_common_ptr, int) {}  // warnings about damaged data stay quiet
 
 HBITMAP makeDib(int width, int height, unsigned char** pixels) {
   BITMAPINFO info{};
@@ -41,10 +24,8 @@ HBITMAP makeDib(int width, int height, unsigned char** pixels) {
 HBITMAP bitmapFromJpeg(const unsigned char* data, std::size_t size) {
   if (data == nullptr || size == 0) return nullptr;
   jpeg_decompress_struct info{};
-  ErrorManager errors{};
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = onError;
-  errors.base.emit_message = onMessage;
+  JpegErrorTrap errors{};
+  trapJpegErrors(info, errors);
 
   // Everything that lives across setjmp is declared before it, volatile
   // where it changes after it.
