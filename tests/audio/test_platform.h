@@ -26,7 +26,8 @@ class NoClipPaths {
 
  private:
   std::vector<std::string> paths_;
-  void* held_ = nullptr;  // what keeps a path alive, where one must be held
+  // What keeps a path alive, where one must be held (only Windows needs it).
+  [[maybe_unused]] void* held_ = nullptr;
 };
 
 }  // namespace ravelko::testing
