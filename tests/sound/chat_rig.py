@@ -16,7 +16,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "faults"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "bench", "soak"))
-from sound_server import PrivateServer, SinkRecording, harness  # noqa: E402,F401
+from sound_server import SINK as PRIVATE_SINK, PrivateServer, SinkRecording, harness  # noqa: E402,F401
 from sound_server_faults_test import cell_centre  # noqa: E402,F401
 import soak  # noqa: E402
 
@@ -120,13 +120,34 @@ class ChatTestCase:
     """Mix-in: a scratch folder, the fake microphone, programs started on
     the test's own config folder, and clean-up of everything."""
 
+    # What the class's own sound server replaces in the environment.
+    SERVER_VARIABLES = ("PULSE_SERVER", "RAVELKO_TEST_SINK")
+
     @classmethod
     def setUpClass(cls):
         cls.program_folder = tempfile.TemporaryDirectory()
         cls.program_dir = program_with_tone_clip(cls.program_folder.name)
+        cls.own_server = None
+        if SERVER == "pulseaudio":
+            # These tests load and unload sinks, sources and loopbacks in
+            # quick turns. On a daemon of their own, a daemon that aborts
+            # under that costs this class its try (and the summary names it),
+            # not every sound test after it on the session's server.
+            cls.own_server = PrivateServer(os.path.join(cls.program_folder.name, "server"))
+            cls.own_server.start()
+            cls.saved_environment = {name: os.environ.get(name) for name in cls.SERVER_VARIABLES}
+            os.environ["PULSE_SERVER"] = cls.own_server.address
+            os.environ["RAVELKO_TEST_SINK"] = PRIVATE_SINK
 
     @classmethod
     def tearDownClass(cls):
+        if cls.own_server is not None:
+            for name, value in cls.saved_environment.items():
+                if value is None:
+                    os.environ.pop(name, None)
+                else:
+                    os.environ[name] = value
+            cls.own_server.close()
         cls.program_folder.cleanup()
 
     def setUp(self):
