@@ -1,7 +1,5 @@
 #include "app/application_win32.h"
 
-#include <set>
-
 #include "app/board_commands_win32.h"
 #include "app/window_loader_win32.h"
 #include "audio/wasapi/wasapi_output.h"
@@ -26,19 +24,28 @@ void Application::start() {
                                            [this] { return dialog_->choose(); });
   board_ = std::make_unique<EffectBoard>(*window_, player_);
   keys_ = std::make_unique<BoardHotkeys>(window_->handle(), *board_);
+  soundDialog_ = std::make_unique<OpenFileDialog>(window_->handle(), OpenFileDialog::kSoundTypes);
+  ownBoard_ = std::make_unique<OwnBoard>(*board_, *window_, [this]() -> std::optional<std::string> {
+    if (const auto chosen = soundDialog_->choose()) return utf8FromText(*chosen);
+    return std::nullopt;
+  });
+  ownBoard_->onShown([this](const BoardCustomisation& cells) { keys_->bind(cells); });
+  ownBoard_->onHotkeyNote([this](CellAddress cell) { return keys_->refusal(cell); });
+  keys_->onRefused([this](CellAddress, const std::wstring& why) { ownBoard_->tell(utf8FromWide(why)); });
+  window_->onDropFiles([this](HWND under, const std::vector<std::string>& files) {
+    ownBoard_->dropped(under, files);
+  });
   window_->onHotkey([this](int id) { keys_->pressed(id); });
   window_->onCopyData([this](HWND sender, const COPYDATASTRUCT& data) {
     return answerCommand(window_->handle(), sender, data, commands());
   });
   bindLinkControls(*window_, links_);
   onCreated();
-  showOwnBoard();
+  ownBoard_->start();
   // The host's sound choices are read beside the first clicks; the
   // playlist keeps the right-click to itself, as a list box does.
   sound_ = std::make_unique<SoundMenu>(routing_, soundSettingsPath());
-  window_->onContextMenu([this](HWND under, POINT at) {
-    if (under != window_->control(textFromUtf8("列表框1"))) sound_->open(window_->handle(), at);
-  });
+  window_->onContextMenu([this](HWND under, POINT at) { openMenu(under, at); });
   window_->showCentred();
 }
 
@@ -47,22 +54,15 @@ void Application::onCreated() {
   panel_->fillAtStartup();
 }
 
-void Application::showOwnBoard() {
-  files_.post([this](const std::atomic<bool>&) {
-    auto cells = std::make_shared<BoardCustomisation>(boardFile_.readAll());
-    // A sound of the host's that is gone plays the shipped clip.
-    auto missing = std::make_shared<std::set<CellAddress>>();
-    for (const auto& [cell, own] : *cells) {
-      if (own.sound && GetFileAttributesW(wideFromUtf8(*own.sound).c_str()) == INVALID_FILE_ATTRIBUTES) {
-        missing->insert(cell);
-      }
-    }
-    window_->post([this, cells, missing] {
-      board_->show(*cells, *missing);
-      keys_->bind(*cells);
-      ownCells_ = *cells;
-    });
-  });
+void Application::openMenu(HWND under, POINT at) {
+  if (under == window_->control(textFromUtf8("列表框1"))) return;
+  SoundMenu::LentItems cellItems;
+  cellItems.add = [this, under](HMENU menu, UINT firstId) {
+    // Action cells (pause, pin) show their own items only.
+    return ownBoard_->addCellItems(under, menu, firstId) != OwnBoard::CellItems::kActionCell;
+  };
+  cellItems.chosen = [this](UINT offset) { ownBoard_->chosen(offset); };
+  sound_->open(window_->handle(), at, cellItems);
 }
 
 BoardCommands Application::commands() {
@@ -79,8 +79,8 @@ BoardCommands Application::commands() {
           GetWindowTextW(button, caption, 64);
           cell.caption = utf8FromWide(caption);
         }
-        const auto own = ownCells_.find({row, column});
-        if (own != ownCells_.end()) cell.hotkey = own->second.hotkey.value_or("");
+        const auto own = ownBoard_->current().find({row, column});
+        if (own != ownBoard_->current().end()) cell.hotkey = own->second.hotkey.value_or("");
         cells.push_back(cell);
       }
     }
@@ -96,7 +96,8 @@ BoardCommands Application::commands() {
 }
 
 void Application::finish() {
-  sound_.reset();  // a pending change of the settings is written
+  sound_.reset();     // a pending change of the settings is written
+  ownBoard_.reset();  // a change of board.ini asked for is written
   keys_.reset();   // the keys are given back
   releaseExternalLibraries();
   player_.removeCurrent();

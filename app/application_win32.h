@@ -9,10 +9,9 @@
 #include "app/sound_menu_win32.h"
 #include "audio/audio_player.h"
 #include "audio/sound_route.h"
-#include "board/board_file.h"
-#include "platform/serial_worker.h"
 #include "effects/board_hotkeys_win32.h"
 #include "effects/effect_board_win32.h"
+#include "effects/own_board_win32.h"
 #include "links/link_launcher.h"
 #include "playlist/open_file_dialog_win32.h"
 #include "playlist/playlist_file.h"
@@ -38,8 +37,8 @@ class Application {
  private:
   // The created event: first the skin, then the playlist.
   void onCreated();
-  // Reads board.ini on the worker and shows the host's captions and sounds.
-  void showOwnBoard();
+  // The right-click menu: a cell's own items, then the sound's.
+  void openMenu(HWND under, POINT at);
   // What a command may do to the board (board_commands_win32.h).
   BoardCommands commands();
 
@@ -50,13 +49,12 @@ class Application {
   PlaylistFile playlist_{PlaylistFile::defaultPath()};
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<OpenFileDialog> dialog_;
+  std::unique_ptr<OpenFileDialog> soundDialog_;
   std::unique_ptr<EffectBoard> board_;
   std::unique_ptr<BoardHotkeys> keys_;
-  BoardCustomisation ownCells_;  // as board.ini held them last; GUI thread
+  std::unique_ptr<OwnBoard> ownBoard_;
   std::unique_ptr<PlaylistPanel> panel_;
   std::unique_ptr<SoundMenu> sound_;
-  BoardFile boardFile_{BoardFile::defaultPath()};
-  SerialWorker files_;  // last: joined first, while what its jobs use lives
 };
 
 }  // namespace ravelko

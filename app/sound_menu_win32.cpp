@@ -63,7 +63,7 @@ void SoundMenu::apply(const SoundSettings& settings) {
   saver_.save(settings);
 }
 
-void SoundMenu::open(HWND owner, POINT at) {
+void SoundMenu::open(HWND owner, POINT at, const LentItems& first) {
   SoundSettings settings;
   std::vector<RenderDevice> devices;
   {
@@ -72,6 +72,25 @@ void SoundMenu::open(HWND owner, POINT at) {
     devices = devices_;
   }
   HMENU menu = CreatePopupMenu();
+  bool soundItems = true;
+  if (first.add) {
+    soundItems = first.add(menu, kFirstLentId);
+    if (soundItems && GetMenuItemCount(menu) > 0) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  }
+  if (soundItems) addSoundItems(menu, settings, devices);
+
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr));
+  DestroyMenu(menu);  // and its submenus with it
+  if (chosen >= kFirstLentId) {
+    if (first.chosen) first.chosen(chosen - kFirstLentId);
+    return;
+  }
+  if (soundItems) carryOut(owner, chosen, settings, devices);
+}
+
+void SoundMenu::addSoundItems(HMENU menu, const SoundSettings& settings,
+                              const std::vector<RenderDevice>& devices) {
   HMENU outputs = CreatePopupMenu();
   addChoice(outputs, kDefaultDevice, L"默认设备", settings.output.empty());
   for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -86,13 +105,12 @@ void SoundMenu::open(HWND owner, POINT at) {
               std::to_wstring(percent) + L"%", percent == settings.volume);
   }
   AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(volumes), L"音量");
+}
 
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr));
-  DestroyMenu(menu);  // and its submenus with it
+void SoundMenu::carryOut(HWND owner, UINT chosen, SoundSettings settings,
+                         const std::vector<RenderDevice>& devices) {
   // A device plugged in meanwhile shows the next time.
   listDevices();
-
   if (chosen == kChat) {
     MessageBoxW(owner, kChatHow, kChatTitle, MB_OK | MB_ICONINFORMATION);
   } else if (chosen == kDefaultDevice) {

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,13 +31,24 @@ class SoundMenu {
   // on the worker, and lists the devices.
   SoundMenu(std::shared_ptr<SoundRouting> routing, std::string settingsPath);
 
+  // Items another part of the program puts before the sound's own (a
+  // cell's), numbered from kFirstLentId. add returns whether the sound's
+  // items follow (after a separator).
+  struct LentItems {
+    std::function<bool(HMENU menu, UINT firstId)> add;
+    std::function<void(UINT offset)> chosen;  // the chosen item's id - kFirstLentId
+  };
+  static constexpr UINT kFirstLentId = 0x4000;
+
   // Shows the menu at the screen point for owner and carries out the choice.
   // GUI thread only.
-  void open(HWND owner, POINT at);
+  void open(HWND owner, POINT at, const LentItems& first = {});
 
  private:
   void apply(const SoundSettings& settings);
   void listDevices();
+  void addSoundItems(HMENU menu, const SoundSettings& settings, const std::vector<RenderDevice>& devices);
+  void carryOut(HWND owner, UINT chosen, SoundSettings settings, const std::vector<RenderDevice>& devices);
 
   std::shared_ptr<SoundRouting> routing_;
   SettingsSaver saver_;

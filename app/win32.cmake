@@ -35,7 +35,7 @@ add_executable(ravelko WIN32
 target_include_directories(ravelko PRIVATE ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 # The banner comes embedded in ravelko_assets (kBannerJpeg).
 target_link_libraries(ravelko PRIVATE
-  ravelko_ui ravelko_effects ravelko_playlist_panel ravelko_links ravelko_skin ravelko_assets
+  ravelko_ui ravelko_effects ravelko_own_board ravelko_playlist_panel ravelko_links ravelko_skin ravelko_assets
   ravelko_audio ravelko_audio_wasapi ravelko_playlist ravelko_board ravelko_platform_gui ravelko_platform
   ole32 shell32 advapi32)
 target_link_options(ravelko PRIVATE -static -static-libgcc -static-libstdc++)

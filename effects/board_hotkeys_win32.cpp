@@ -20,10 +20,18 @@ void BoardHotkeys::bind(const BoardCustomisation& cells) {
     if (!key || !RegisterHotKey(window_, id, key->modifiers | MOD_NOREPEAT, key->key)) {
       std::fprintf(stderr, "ravelko: the key \"%s\" of cell %d,%d %s\n", own.hotkey->c_str(),
                    cell.row, cell.column, key ? "is held by another program" : "cannot be read");
+      refusals_[cell] = std::wstring(L"这个快捷键现在不起作用：") +
+                            (key ? L"别的程序已经占用了它" : L"读不懂这个组合键") + L"。请换一个组合键。";
+      if (said_.insert({cell, *own.hotkey}).second && refused_) refused_(cell, refusals_[cell]);
       continue;
     }
     taken_[id] = cell;
   }
+}
+
+std::wstring BoardHotkeys::refusal(CellAddress cell) const {
+  const auto found = refusals_.find(cell);
+  return found == refusals_.end() ? std::wstring() : found->second;
 }
 
 void BoardHotkeys::pressed(int id) {
@@ -34,6 +42,7 @@ void BoardHotkeys::pressed(int id) {
 void BoardHotkeys::releaseAll() {
   for (const auto& [id, cell] : taken_) UnregisterHotKey(window_, id);
   taken_.clear();
+  refusals_.clear();
 }
 
 }  // namespace ravelko

@@ -6,7 +6,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "board/cell_customisation.h"
 #include "effects/effect_board_win32.h"
@@ -27,12 +31,23 @@ class BoardHotkeys {
   // A WM_HOTKEY with that id: clicks its cell.
   void pressed(int id);
 
+  // Why the cell's key acts nowhere, for the host; empty when it acts or
+  // the cell has none.
+  std::wstring refusal(CellAddress cell) const;
+  // Called once for each key that a bind could not take, with the refusal.
+  void onRefused(std::function<void(CellAddress, const std::wstring&)> refused) {
+    refused_ = std::move(refused);
+  }
+
  private:
   void releaseAll();
 
   HWND window_;
   EffectBoard& board_;
   std::map<int, CellAddress> taken_;  // hotkey id -> cell
+  std::map<CellAddress, std::wstring> refusals_;  // cell -> why its key acts nowhere
+  std::set<std::pair<CellAddress, std::string>> said_;  // keys the host was told of
+  std::function<void(CellAddress, const std::wstring&)> refused_;
 };
 
 }  // namespace ravelko

@@ -16,6 +16,10 @@ std::size_t indexOf(CellAddress cell) {
   return static_cast<std::size_t>((cell.row - 1) * kBoardColumns + (cell.column - 1));
 }
 
+CellAddress addressOf(std::size_t index) {
+  return {static_cast<int>(index) / kBoardColumns + 1, static_cast<int>(index) % kBoardColumns + 1};
+}
+
 // The table's file names begin with the portable separator; Windows paths
 // join with a backslash.
 std::string windowsClipName(const char* clip) {
@@ -66,12 +70,26 @@ void EffectBoard::act(const Cell& cell) {
 CellAction EffectBoard::action(CellAddress cell) const { return cells_[indexOf(cell)].shipped->action; }
 HWND EffectBoard::button(CellAddress cell) const { return cells_[indexOf(cell)].button; }
 
+std::optional<CellAddress> EffectBoard::cellOf(HWND window) const {
+  if (window == nullptr) return std::nullopt;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (cells_[i].button == window) {
+      return addressOf(i);
+    }
+  }
+  return std::nullopt;
+}
+
+std::wstring EffectBoard::caption(CellAddress cell) const {
+  HWND button = cells_[indexOf(cell)].button;
+  return button == nullptr ? std::wstring() : captionOf(button);
+}
+
 void EffectBoard::click(CellAddress cell) { act(cells_[indexOf(cell)]); }
 
 void EffectBoard::show(const BoardCustomisation& board, const std::set<CellAddress>& missing) {
   for (std::size_t i = 0; i < cells_.size(); ++i) {
-    const CellAddress address{static_cast<int>(i) / kBoardColumns + 1,
-                              static_cast<int>(i) % kBoardColumns + 1};
+    const CellAddress address = addressOf(i);
     Cell& cell = cells_[i];
     const auto found = board.find(address);
     const CellCustomisation none;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "audio/clip_player.h"
 #include "board/cell_customisation.h"
@@ -38,6 +39,10 @@ class EffectBoard {
   bool complete() const { return complete_; }
   CellAction action(CellAddress cell) const;
   HWND button(CellAddress cell) const;
+  // The cell whose button is window, if it is one.
+  std::optional<CellAddress> cellOf(HWND window) const;
+  // The caption the cell's button shows now.
+  std::wstring caption(CellAddress cell) const;
 
   // Does exactly what a click on the cell does (for keys and commands).
   void click(CellAddress cell);

@@ -30,6 +30,23 @@ constexpr Named kNamedKeys[] = {
     {"print", VK_SNAPSHOT},
 };
 
+// The name board.ini gives a key code: Qt's portable text.
+std::optional<std::string> keyName(UINT key) {
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
+  if (key >= VK_F1 && key <= VK_F24) return "F" + std::to_string(key - VK_F1 + 1);
+  static constexpr Named kPortable[] = {
+      {"Space", VK_SPACE}, {"Tab", VK_TAB},   {"Return", VK_RETURN}, {"Esc", VK_ESCAPE},
+      {"Backspace", VK_BACK}, {"Ins", VK_INSERT}, {"Del", VK_DELETE}, {"Home", VK_HOME},
+      {"End", VK_END},     {"PgUp", VK_PRIOR}, {"PgDown", VK_NEXT},  {"Left", VK_LEFT},
+      {"Right", VK_RIGHT}, {"Up", VK_UP},     {"Down", VK_DOWN},     {"Pause", VK_PAUSE},
+      {"Print", VK_SNAPSHOT},
+  };
+  for (const Named& named : kPortable) {
+    if (named.key == key) return named.name;
+  }
+  return std::nullopt;
+}
+
 // The key's code; function keys say so, for the rule on plain keys.
 std::optional<UINT> keyCode(const std::string& name, bool* function) {
   *function = false;
@@ -81,6 +98,20 @@ std::optional<Win32Hotkey> parseHotkey(std::string_view text) {
   if (!function && (hotkey.modifiers & (MOD_CONTROL | MOD_ALT | MOD_WIN)) == 0) return std::nullopt;
   hotkey.key = *key;
   return hotkey;
+}
+
+std::optional<std::string> hotkeyText(const Win32Hotkey& hotkey) {
+  const std::optional<std::string> name = keyName(hotkey.key);
+  if (!name) return std::nullopt;
+  std::string text;
+  if (hotkey.modifiers & MOD_CONTROL) text += "Ctrl+";
+  if (hotkey.modifiers & MOD_ALT) text += "Alt+";
+  if (hotkey.modifiers & MOD_SHIFT) text += "Shift+";
+  if (hotkey.modifiers & MOD_WIN) text += "Meta+";
+  text += *name;
+  // The same rule as reading: a key board.ini could not give back is none.
+  if (parseHotkey(text) != hotkey) return std::nullopt;
+  return text;
 }
 
 }  // namespace ravelko

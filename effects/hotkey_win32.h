@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace ravelko {
@@ -21,5 +22,11 @@ struct Win32Hotkey {
 // letter taken from every window would stop the host typing. Case and
 // blanks around '+' are free, as in board.ini.
 std::optional<Win32Hotkey> parseHotkey(std::string_view text);
+
+// The text board.ini keeps for a key the host pressed ("Ctrl+Alt+F5",
+// modifiers in the order Ctrl, Alt, Shift, Meta), which parseHotkey reads
+// back as the same key. Nothing when parseHotkey would refuse it or no key
+// of its names has that code.
+std::optional<std::string> hotkeyText(const Win32Hotkey& hotkey);
 
 }  // namespace ravelko

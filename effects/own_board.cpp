@@ -51,14 +51,7 @@ OwnBoard::~OwnBoard() {
   if (pending_ > 0) QApplication::restoreOverrideCursor();
 }
 
-BoardOnDisk OwnBoard::read() const {
-  BoardOnDisk reading;
-  reading.cells = file_.readAll(&reading.stamp);
-  for (const auto& [cell, own] : reading.cells) {
-    if (own.sound && !soundIsPresent(*own.sound)) reading.missing.insert(cell);
-  }
-  return reading;
-}
+BoardOnDisk OwnBoard::read() const { return readBoardOnDisk(file_); }
 
 void OwnBoard::start() {
   follower_ = FileFollower::of<BoardOnDisk>(

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "board/board_file.h"
+#include "effects/board_on_disk.h"
 #include "board/sound_library.h"
 #include "effects/effect_board.h"
 #include "platform/file_follower.h"
@@ -28,14 +29,6 @@ class QMenu;
 class QWidget;
 
 namespace ravelko {
-
-// board.ini as one reading: the changed cells and which of their sounds are
-// gone from the disk.
-struct BoardOnDisk {
-  BoardCustomisation cells;
-  std::set<CellAddress> missing;
-  FileStamp stamp;
-};
 
 class OwnBoard : public QObject {
  public:

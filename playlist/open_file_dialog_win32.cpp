@@ -8,15 +8,23 @@
 
 namespace ravelko {
 
+namespace {
+constexpr wchar_t kPlaylist[] = L"MP3/WAV\0*.mp3;*.wav\0";
+constexpr wchar_t kSounds[] =
+    L"音频文件\0*.mp3;*.mp2;*.wav;*.flac;*.ogg;*.oga;*.opus\0MP3/WAV\0*.mp3;*.wav\0";
+}  // namespace
+
+const std::wstring_view OpenFileDialog::kPlaylistTypes{kPlaylist, sizeof kPlaylist / sizeof kPlaylist[0] - 1};
+const std::wstring_view OpenFileDialog::kSoundTypes{kSounds, sizeof kSounds / sizeof kSounds[0] - 1};
+
 std::optional<Text> OpenFileDialog::choose() {
   // Room for the longest path Windows hands back through this dialog.
   std::vector<wchar_t> file(32768, L'\0');
   lastChosen_.copy(file.data(), file.size() - 1);
-  static const wchar_t kFilter[] = L"MP3/WAV\0*.mp3;*.wav\0";
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner_;
-  dialog.lpstrFilter = kFilter;
+  dialog.lpstrFilter = types_.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = file.data();
   dialog.nMaxFile = static_cast<DWORD>(file.size());

@@ -1,6 +1,7 @@
 #include "ui/main_window_win32.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <memory>
 
@@ -91,6 +92,53 @@ void MainWindow::post(std::function<void()> job) const {
   if (!PostMessageW(window_, kRunJob, 0, reinterpret_cast<LPARAM>(held))) delete held;
 }
 
+void MainWindow::onDropFiles(DropHandler handler) {
+  dropHandler_ = std::move(handler);
+  DragAcceptFiles(window_, dropHandler_ != nullptr);
+}
+
+void MainWindow::setBusy(bool busy) {
+  busy_ += busy ? 1 : -1;
+  if (busy_ < 0) busy_ = 0;
+  // The pointer changes now, not at its next move.
+  POINT at{};
+  GetCursorPos(&at);
+  HWND under = WindowFromPoint(at);
+  if (under != nullptr && (under == window_ || IsChild(window_, under)) && !showBusyCursor()) {
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  }
+}
+
+bool MainWindow::showBusyCursor() {
+  if (busy_ == 0) return false;
+  SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+  return true;
+}
+
+void MainWindow::onDrop(HDROP drop) {
+  POINT at{};
+  DragQueryPoint(drop, &at);  // in the client area of this window
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<std::string> files;
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+    files.push_back(utf8FromWide(name));
+  }
+  DragFinish(drop);
+  // The deepest visible control under the point: a board button lies in a
+  // tab page, which lies in the tab control's place.
+  HWND under = window_;
+  for (;;) {
+    POINT inside = at;
+    MapWindowPoints(window_, under, &inside, 1);
+    HWND child = ChildWindowFromPointEx(under, inside, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (child == nullptr || child == under) break;
+    under = child;
+  }
+  if (dropHandler_) dropHandler_(under, files);
+}
+
 void MainWindow::setAlwaysOnTop(bool on) {
   alwaysOnTop_ = on;
   SetWindowPos(window_, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
@@ -173,6 +221,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!copyDataHandler_ || lParam == 0) return FALSE;
       return copyDataHandler_(reinterpret_cast<HWND>(wParam),
                               *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_DROPFILES:
+      onDrop(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_SETCURSOR:
+      if (showBusyCursor()) return TRUE;
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_HOTKEY:
       if (hotkeyHandler_) hotkeyHandler_(static_cast<int>(wParam));
       return 0;

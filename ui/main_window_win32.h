@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,14 @@ class MainWindow {
   // Receives the ids of the window's keys (RegisterHotKey) as they are pressed.
   void onHotkey(std::function<void(int id)> handler) { hotkeyHandler_ = std::move(handler); }
 
+  // Receives files dropped on the window from a file manager: the control
+  // under the drop (or the window) and the files' paths in UTF-8.
+  using DropHandler = std::function<void(HWND under, const std::vector<std::string>& files)>;
+  void onDropFiles(DropHandler handler);
+  // While busy, the pointer over the window shows that work goes on behind
+  // it; the window still takes every click. Calls nest.
+  void setBusy(bool busy);
+
   // Runs job on the GUI thread, from its message loop; callable from any
   // thread. A job posted when the window is gone is dropped.
   void post(std::function<void()> job) const;
@@ -96,6 +105,8 @@ class MainWindow {
   void onCommand(int id, WORD code);
   LRESULT onControlColour(HDC dc, HWND control, LRESULT fallback);
   LRESULT onNotify(NMHDR* header);
+  void onDrop(HDROP drop);
+  bool showBusyCursor();
 
   HWND window_ = nullptr;
   WindowLayout layout_;
@@ -109,6 +120,8 @@ class MainWindow {
   MenuHandler menuHandler_;
   std::function<void(int id)> hotkeyHandler_;
   CopyDataHandler copyDataHandler_;
+  DropHandler dropHandler_;
+  int busy_ = 0;
   HWND tabs_ = nullptr;
   std::vector<HWND> pages_;
   HWND tabTip_ = nullptr;

@@ -36,5 +36,26 @@ TEST(HotkeyWin32, ReadsBoardKeys) {
   }
 }
 
+TEST(HotkeyWin32, WritesPressedKeysAsBoardIniReadsThem) {
+  const struct {
+    Win32Hotkey key;
+    std::optional<std::string> text;
+  } cases[] = {
+      {{MOD_CONTROL | MOD_ALT, VK_F5}, "Ctrl+Alt+F5"},
+      {{MOD_WIN | MOD_SHIFT | MOD_CONTROL, 'K'}, "Ctrl+Shift+Meta+K"},
+      {{MOD_ALT, VK_NEXT}, "Alt+PgDown"},
+      {{0, VK_F24}, "F24"},
+      {{MOD_CONTROL, '0'}, "Ctrl+0"},
+      {{MOD_SHIFT, 'A'}, std::nullopt},          // would stop the host typing
+      {{0, VK_SPACE}, std::nullopt},             // so would a plain space
+      {{MOD_CONTROL, VK_OEM_PLUS}, std::nullopt},  // a key board.ini has no name for
+      {{MOD_CONTROL, VK_SHIFT}, std::nullopt},   // a modifier is no key
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hotkeyText(c.key), c.text) << c.key.modifiers << " " << c.key.key;
+    if (c.text) EXPECT_EQ(parseHotkey(*c.text), c.key) << *c.text;
+  }
+}
+
 }  // namespace
 }  // namespace ravelko
