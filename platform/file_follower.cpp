@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 namespace ravelko {
@@ -27,19 +28,14 @@ FileFollower::~FileFollower() {
 }
 
 void FileFollower::saw(const FileStamp& stamp) {
-  ++generation_;
-  known_ = stamp;
-  missed_ = false;
+  news_.saw(stamp);
   watchPaths();
 }
 
 void FileFollower::wrote(const UpdateStamps& stamps) {
-  const bool missed = missed_ || stamps.before != known_;
-  saw(stamps.after);
-  if (missed) {
-    missed_ = true;
-    settle_.start();
-  }
+  const bool missed = news_.wrote(stamps);
+  watchPaths();
+  if (missed) settle_.start();
 }
 
 void FileFollower::watchPaths() {
@@ -55,10 +51,7 @@ void FileFollower::watchPaths() {
   QStringList wanted;
   for (const std::string& file : {path, target}) {
     if (file.empty()) continue;
-    wanted << qtPath(file);
-    std::string folder = folderOf(file);
-    while (!QFile::exists(qtPath(folder)) && folder != "/" && folder != ".") folder = folderOf(folder);
-    wanted << qtPath(folder);
+    wanted << qtPath(file) << qtPath(nearestPresentFolder(file));
   }
   const QStringList watched = watcher_.files() + watcher_.directories();
   for (const QString& one : watched) {
@@ -71,15 +64,12 @@ void FileFollower::watchPaths() {
 
 void FileFollower::reload() {
   watchPaths();  // the file's watch ends when the file is replaced
-  if (reading_) {
-    readAgain_ = true;
-    return;
-  }
+  const std::optional<std::uint64_t> generation = news_.startRead();
+  if (!generation) return;
   // A worker that is not reading has already posted its result: the join
   // does not wait on the file system.
   if (worker_.joinable()) worker_.join();
-  reading_ = true;
-  worker_ = std::thread([this, generation = generation_] {
+  worker_ = std::thread([this, generation = *generation] {
     // The stamp before the read: a change after it gets a notice of its own.
     FileStamp stamp = stampOf(path_);
     std::function<void()> handOn = read_();
@@ -92,18 +82,9 @@ void FileFollower::reload() {
 
 void FileFollower::arrived(std::uint64_t generation, const FileStamp& stamp,
                            const std::function<void()>& handOn) {
-  reading_ = false;
-  if (generation != generation_) {
-    readAgain_ = true;
-  } else if (stamp != known_ || missed_) {
-    known_ = stamp;
-    missed_ = false;
-    handOn();
-  }
-  if (readAgain_) {
-    readAgain_ = false;
-    reload();
-  }
+  const FileNews::Landing landing = news_.landed(generation, stamp);
+  if (landing.news) handOn();
+  if (landing.readAgain) reload();
 }
 
 }  // namespace ravelko

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "platform/file_io.h"
+#include "platform/file_news.h"
 
 namespace ravelko {
 
@@ -32,7 +33,7 @@ class FileFollower : public QObject {
  public:
   // Runs on the worker: reads the file and returns what hands the reading on,
   // which the follower calls on the GUI thread when the reading is news.
-  using Read = std::function<std::function<void()>()>;
+  using Read = FileRead;
 
   // path: the followed file (a UTF-8 path; empty: nothing is followed).
   FileFollower(std::string path, Read read);
@@ -43,10 +44,8 @@ class FileFollower : public QObject {
   template <typename Reading>
   static std::unique_ptr<FileFollower> of(std::string path, std::function<Reading()> read,
                                           std::function<void(const Reading&)> changed) {
-    return std::make_unique<FileFollower>(
-        std::move(path), [read = std::move(read), changed = std::move(changed)] {
-          return std::function<void()>([changed, reading = read()] { changed(reading); });
-        });
+    return std::make_unique<FileFollower>(std::move(path),
+                                          readingHandedTo(std::move(read), std::move(changed)));
   }
 
   // This process read the whole file as stamped: that version is not news.
@@ -71,13 +70,7 @@ class FileFollower : public QObject {
   QFileSystemWatcher watcher_;
   QTimer settle_;
   std::thread worker_;
-  bool reading_ = false;
-  bool readAgain_ = false;
-  // Counts this process's own reads and writes: a worker's result that began
-  // before the latest of them may show an older file and is read again.
-  std::uint64_t generation_ = 0;
-  FileStamp known_;
-  bool missed_ = false;  // a change of another process is not handed on yet
+  FileNews news_;
 };
 
 }  // namespace ravelko
