@@ -51,6 +51,7 @@ class OwnBoardTest(unittest.TestCase):
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.scratch, "config"),
                         XDG_DATA_HOME=os.path.join(self.scratch, "data"))
         self.ini = os.path.join(self.scratch, "config", "ravelko", "board.ini")
+        self.sounds = os.path.join(self.scratch, "data", "ravelko", "sounds")
         self.programs = []
 
     def tearDown(self):
@@ -155,8 +156,7 @@ class OwnBoardTest(unittest.TestCase):
         shutil.copy(os.path.join(FIXTURES, "steady_500.wav"), original)
         self.assertTrue(self.take(program, (1, 1), original))
         kept = self.board_ini()
-        sounds = os.path.join(self.scratch, "data", "ravelko", "sounds")
-        copies = sorted(os.listdir(sounds))
+        copies = sorted(os.listdir(self.sounds))
 
         text = os.path.join(self.scratch, "notes.mp3")
         with open(text, "w") as f:
@@ -172,14 +172,17 @@ class OwnBoardTest(unittest.TestCase):
                 harness.run("xdotool", "key", "Return")
                 harness.wait_for(lambda: not self.message_box(program), 5)
                 self.assertEqual(self.board_ini(), kept)
-                self.assertEqual(sorted(os.listdir(sounds)), copies)
+                self.assertEqual(sorted(os.listdir(self.sounds)), copies)
         self.assertGreater(loudest(self.listen(program, [(1, 1)]), 500), HEARD)
 
-    def test_a_data_folder_that_cannot_be_written_changes_nothing(self):
+    def block_sounds_folder(self):
         # A folder under a plain file cannot be made, even by root.
         blocker = os.path.join(self.scratch, "blocker")
         open(blocker, "w").close()
         self.env["XDG_DATA_HOME"] = blocker
+
+    def test_a_data_folder_that_cannot_be_written_changes_nothing(self):
+        self.block_sounds_folder()
         program = self.start()
         original = os.path.join(self.scratch, "mine.wav")
         shutil.copy(os.path.join(FIXTURES, "steady_500.wav"), original)

@@ -53,7 +53,9 @@ TEST(HotkeyWin32, WritesPressedKeysAsBoardIniReadsThem) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(hotkeyText(c.key), c.text) << c.key.modifiers << " " << c.key.key;
-    if (c.text) EXPECT_EQ(parseHotkey(*c.text), c.key) << *c.text;
+    if (c.text) {
+      EXPECT_EQ(parseHotkey(*c.text), c.key) << *c.text;
+    }
   }
 }
 
