@@ -128,10 +128,10 @@ std::vector<FolderFile> regularFilesIn(const std::string& folder,
     struct stat st {};
     if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
-    files.push_back({entry->d_name,
-                     {static_cast<unsigned long long>(st.st_dev),
-                      static_cast<unsigned long long>(st.st_ino)},
-                     st.st_mtime});
+    files.push_back(
+        {entry->d_name,
+         {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)},
+         st.st_mtime});
   }
   closedir(dir);
   return files;

@@ -27,12 +27,20 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 HANDLE handleOf(const OpenFile& file) { return reinterpret_cast<HANDLE>(file.get()); }
 std::intptr_t heldHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
-// The device namespace (\\.\pipe\..., \\.\COM1, \\.\PhysicalDrive0) holds no
-// regular file to import, and opening a pipe there would take one of its
-// server's instances: refused without opening.
-bool isDeviceNamespace(const std::string& path) {
-  return path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] == '.' &&
-         isSeparator(path[3]);
+// Whether path, made full the way the system resolves it before any open,
+// lies in the device namespace: a pipe (\\.\pipe\...), a device named
+// outright (\\.\COM1) or by its DOS name ("CON", "nul.wav", which resolve
+// to \\.\CON and \\.\nul). None is a regular file to import, and even
+// asking a pipe for its attributes would take one of its server's
+// instances. Resolving the name is lexical: nothing is opened.
+bool isInDeviceNamespace(const std::wstring& path) {
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  std::wstring full(size, L'\0');
+  const DWORD n = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (n == 0 || n >= size) return false;
+  full.resize(n);
+  return full.starts_with(L"\\\\.\\");
 }
 
 // An open of path that reads nothing: for its identity and attributes.
@@ -45,9 +53,9 @@ OpenFile openForInformation(const std::string& path) {
 std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) |
-                          info.nFileIndexLow};
+  return FileIdentity{
+      info.dwVolumeSerialNumber,
+      (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 // A FILETIME (100 ns since 1601) as seconds since 1970.
@@ -62,7 +70,8 @@ std::time_t unixSecondsOf(const FILETIME& time) {
 // moment: the process, a count and the clock, mixed.
 std::string uniqueSuffix() {
   static std::atomic<unsigned> count{0};
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   LARGE_INTEGER clock{};
   QueryPerformanceCounter(&clock);
   unsigned long long mixed = (static_cast<unsigned long long>(GetCurrentProcessId()) << 32) ^
@@ -106,13 +115,18 @@ bool OpenFile::closeHandle(std::intptr_t handle) {
 
 OpenedSource openSource(const std::string& path) {
   OpenedSource source;
-  const DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
-  if (isDeviceNamespace(path) ||
-      (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+  const std::wstring wide = wideFromUtf8(path);
+  if (isInDeviceNamespace(wide)) {
     source.error = ImportError::notAFile;
     return source;
   }
-  OpenFile file(heldHandle(CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+  // A folder opens only with backup semantics, as unreadable: told apart first.
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    source.error = ImportError::notAFile;
+    return source;
+  }
+  OpenFile file(heldHandle(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr,
                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
   if (!file.valid()) {
     source.error = ImportError::unreadable;
@@ -156,18 +170,16 @@ bool writeAll(const OpenFile& file, const unsigned char* bytes, std::size_t size
   return true;
 }
 
-bool flushAndClose(OpenFile& file) {
-  return FlushFileBuffers(handleOf(file)) && file.close();
-}
+bool flushAndClose(OpenFile& file) { return FlushFileBuffers(handleOf(file)) && file.close(); }
 
 OpenFile createTemporary(const std::string& folder, std::string* path) {
   // A name another import took in the meantime is passed over for the next.
   constexpr int kTries = 100;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     *path = folder + "\\.import-" + uniqueSuffix();
-    HANDLE handle = CreateFileW(wideFromUtf8(*path).c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(wideFromUtf8(*path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return OpenFile(heldHandle(handle));
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -180,7 +192,7 @@ Placed placeWithoutReplacing(const std::string& from, const std::string& to) {
     return Placed::placed;
   const DWORD error = GetLastError();
   return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Placed::nameTaken
-                                                                      : Placed::failed;
+                                                                     : Placed::failed;
 }
 
 bool removeFile(const std::string& path) { return DeleteFileW(wideFromUtf8(path).c_str()) != 0; }
@@ -205,8 +217,8 @@ std::vector<FolderFile> regularFilesIn(const std::string& folder,
   std::vector<FolderFile> files;
   WIN32_FIND_DATAW found{};
   const std::wstring pattern = wideFromUtf8(folder) + L"\\*";
-  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                   FindExSearchNameMatch, nullptr, 0);
+  HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return files;
   do {
     const std::string name = utf8FromWide(found.cFileName);
@@ -233,8 +245,8 @@ bool isRegularFile(const std::string& path) {
 
 bool isAbsoluteSoundPath(std::string_view path) {
   if (!path.empty() && isSeparator(path[0])) return true;
-  const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
-                                          (path[0] >= 'a' && path[0] <= 'z'));
+  const bool drive = path.size() >= 3 &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   return drive && path[1] == ':' && isSeparator(path[2]);
 }
 

@@ -16,8 +16,8 @@ std::string clipMessage(ClipError error) {
     case ClipError::kNotAudio:
       return "这不是能播放的音频文件。请选择 MP3、WAV、FLAC、Ogg Vorbis 或 Opus 格式的声音文件。";
     case ClipError::kUndecodable:
-      return "这个音频文件无法解码：它可能已损坏，或者声道多于两个。请换一个文件，或先用其他软件把它转换成 "
-          "MP3 或 WAV。";
+      return "这个音频文件无法解码：它可能已损坏，或者声道多于两个。"
+             "请换一个文件，或先用其他软件把它转换成 MP3 或 WAV。";
     case ClipError::kTooLong:
       return "这个声音太长（超过 10 分钟）。请先把它剪短，再换到按钮上。";
     case ClipError::kSilent:

@@ -35,7 +35,8 @@ TEST(SoundLibrary, ACopyHoldsTheSourcesBytesAndOutlivesIt) {
   const SoundLibrary library(folder / "data/ravelko/sounds");
   const ImportResult result = library.importCopy(source);
   ASSERT_TRUE(result.ok()) << static_cast<int>(result.error) << " error " << result.errorNumber;
-  EXPECT_EQ(pathFromUtf8(result.copyPath).parent_path(), pathFromUtf8(folder / "data/ravelko/sounds"));
+  EXPECT_EQ(pathFromUtf8(result.copyPath).parent_path(),
+            pathFromUtf8(folder / "data/ravelko/sounds"));
   EXPECT_EQ(pathFromUtf8(result.copyPath).extension(), ".wav");
   fs::remove(pathFromUtf8(source));
   EXPECT_EQ(readBytes(result.copyPath), bytes);

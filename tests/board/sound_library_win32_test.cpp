@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 using namespace ravelko::testing;  // the scratch folder and its file helpers
 
 std::string withSeparator(std::string path, char separator) {
-  std::replace_if(path.begin(), path.end(), [](char c) { return c == '/' || c == '\\'; },
-                  separator);
+  std::replace_if(
+      path.begin(), path.end(), [](char c) { return c == '/' || c == '\\'; }, separator);
   return path;
 }
 
@@ -51,13 +51,14 @@ TEST(SoundLibraryWindows, DevicesPipesAndFoldersAreRefusedWithoutWaiting) {
   HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096,
                                  4096, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-  const std::string pipeUtf8 = "\\\\.\\pipe\\ravelko-sound-library-" +
-                               std::to_string(GetCurrentProcessId());
+  const std::string pipeUtf8 =
+      "\\\\.\\pipe\\ravelko-sound-library-" + std::to_string(GetCurrentProcessId());
   fs::create_directory(pathFromUtf8(folder / "文件夹.wav"));
   const SoundLibrary library(folder / "sounds");
   for (const std::string& source :
        {pipeUtf8, withSeparator(pipeUtf8, '/'), std::string("NUL"), std::string("nul.wav"),
-        folder / "文件夹.wav", withSeparator(folder / "文件夹.wav", '\\')}) {
+        std::string("CON"), std::string("aux"), folder / "文件夹.wav",
+        withSeparator(folder / "文件夹.wav", '\\')}) {
     EXPECT_EQ(library.importCopy(source).error, ImportError::notAFile) << source;
   }
   CloseHandle(pipe);
