@@ -3,8 +3,8 @@
 // index.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
 
 #include "board/sound_library_files.h"
 #include "platform/wide_text.h"
@@ -43,11 +43,14 @@ bool isInDeviceNamespace(const std::wstring& path) {
   return full.starts_with(L"\\\\.\\");
 }
 
-// An open of path that reads nothing: for its identity and attributes.
-// Folders open too (FILE_FLAG_BACKUP_SEMANTICS).
+// An open of path that reads nothing: for its identity. Folders open too
+// (FILE_FLAG_BACKUP_SEMANTICS); the device namespace does not (a path from
+// board.ini may name a pipe).
 OpenFile openForInformation(const std::string& path) {
-  return OpenFile(heldHandle(CreateFileW(wideFromUtf8(path).c_str(), 0, kShareAll, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+  const std::wstring wide = wideFromUtf8(path);
+  if (isInDeviceNamespace(wide)) return OpenFile();
+  return OpenFile(heldHandle(CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
 }
 
 std::optional<FileIdentity> identityOfHandle(HANDLE handle) {
@@ -236,7 +239,9 @@ std::vector<FolderFile> regularFilesIn(const std::string& folder,
 }
 
 bool isRegularFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(wideFromUtf8(path).c_str());
+  const std::wstring wide = wideFromUtf8(path);
+  if (isInDeviceNamespace(wide)) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
          (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
 }

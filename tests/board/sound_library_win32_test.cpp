@@ -61,6 +61,9 @@ TEST(SoundLibraryWindows, DevicesPipesAndFoldersAreRefusedWithoutWaiting) {
         withSeparator(folder / "文件夹.wav", '\\')}) {
     EXPECT_EQ(library.importCopy(source).error, ImportError::notAFile) << source;
   }
+  // Nor is a cell's sound there to play when board.ini names one of them.
+  for (const std::string& sound : {pipeUtf8, std::string("NUL"), std::string("CON")})
+    EXPECT_FALSE(soundIsPresent(sound)) << sound;
   CloseHandle(pipe);
   EXPECT_TRUE(namesIn(library.folder()).empty());
 }
