@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "board/sound_library.h"
 #include "platform/utf8.h"
 
 namespace ravelko {
@@ -96,7 +97,7 @@ std::optional<double> gainValue(std::string_view text) {
 
 // Why a value breaks its key's rule, or empty.
 std::optional<std::string> whyNotSound(std::string_view path) {
-  if (!path.starts_with('/')) return "sound is not an absolute path";
+  if (!isAbsoluteSoundPath(path)) return "sound is not an absolute path";
   if (path.size() > kMaxSoundPathBytes) return "sound is a path longer than the system allows";
   if (!isUtf8(path) || hasControlCharacter(path))
     return "sound holds a character a path here cannot";

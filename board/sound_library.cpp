@@ -1,21 +1,20 @@
 #include "board/sound_library.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <string_view>
 #include <utility>
 
+#include "board/sound_library_files.h"
 #include "platform/app_data.h"
 #include "platform/file_io.h"
 #include "platform/file_lock.h"
 
 namespace ravelko {
+
+using namespace sound_library_detail;
+
 namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".import-";
@@ -43,12 +42,17 @@ class ContentHash {
   std::uint64_t value_ = 0xCBF29CE484222325ull;
 };
 
+// name in folder, joined by the platform's own separator.
+std::string childPath(const std::string& folder, std::string_view name) {
+  return folder + pathSeparators().front() + std::string(name);
+}
+
 // The source's extension, lower case, with its dot; empty when it has none
 // or one that is not a short run of letters and digits.
 std::string extensionOf(const std::string& path) {
   const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  const std::size_t separator = path.find_last_of(pathSeparators());
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
   std::string extension = path.substr(dot + 1);
   if (extension.empty() || extension.size() > kMaxExtension) return {};
   for (char& c : extension) {
@@ -95,74 +99,22 @@ bool isLibraryName(std::string_view name) {
 
 ImportResult failure(ImportError error, int errorNumber) { return {{}, error, errorNumber}; }
 
-// What a failed write to the folder means.
-ImportError writeErrorOf(int errorNumber) {
-  if (errorNumber == ENOSPC || errorNumber == EDQUOT || errorNumber == EFBIG)
-    return ImportError::noSpace;
-  if (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS)
-    return ImportError::readOnlyFolder;
-  return ImportError::other;
-}
-
-bool writeAll(int fd, const unsigned char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t n = read(fd, buffer, size);
-    if (n >= 0 || errno != EINTR) return n;
-  }
-}
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, for the error close reports (a delayed write error).
-  bool close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 bool sameContent(const std::string& a, const std::string& b) {
-  Descriptor first(open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  Descriptor second(open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat one {
-  }, two{};
-  if (first.get() < 0 || second.get() < 0 || fstat(first.get(), &one) != 0 ||
-      fstat(second.get(), &two) != 0 || !S_ISREG(one.st_mode) || !S_ISREG(two.st_mode) ||
-      one.st_size != two.st_size) {
+  const OpenedSource first = openSource(a);
+  const OpenedSource second = openSource(b);
+  if (first.error != ImportError::none || second.error != ImportError::none ||
+      first.size != second.size) {
     return false;
   }
   static constexpr std::size_t kChunk = 65536;
   std::vector<unsigned char> x(kChunk), y(kChunk);
   for (;;) {
-    const ssize_t n = readSome(first.get(), x.data(), kChunk);
+    const long long n = readSome(first.file, x.data(), kChunk);
     if (n < 0) return false;
-    if (n == 0) return readSome(second.get(), y.data(), 1) == 0;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t m = readSome(second.get(), y.data() + done, static_cast<std::size_t>(n - done));
+    if (n == 0) return readSome(second.file, y.data(), 1) == 0;
+    for (long long done = 0; done < n;) {
+      const long long m =
+          readSome(second.file, y.data() + done, static_cast<std::size_t>(n - done));
       if (m <= 0) return false;
       done += m;
     }
@@ -170,51 +122,34 @@ bool sameContent(const std::string& a, const std::string& b) {
   }
 }
 
-// Renames from to to unless to exists; errno EEXIST when it does.
-bool renameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link fails on an existing name too.
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  unlink(from.c_str());
-  return true;
-}
-
-void syncFolder(const std::string& folder) {
-  Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) fsync(fd.get());
-}
-
 // Moves the finished temporary file to its name under the folder's lock, or
 // reuses the copy of the same content; the temporary file goes either way.
 ImportResult placeCopy(const std::string& folder, const std::string& temporary,
                        const std::string& base, const std::string& extension) {
-  auto [outcome, lock] = FileLock::acquire(folder + "/" + base, kFolderLockWait);
+  auto [outcome, lock] = FileLock::acquire(childPath(folder, base), kFolderLockWait);
   if (outcome == FileLock::Outcome::busy) {
-    unlink(temporary.c_str());
-    return failure(ImportError::other, EWOULDBLOCK);
+    removeFile(temporary);
+    return failure(ImportError::other, busyError());
   }
   for (int n = 0; n < kNamesTried; ++n) {
     const std::string name = base + (n == 0 ? "" : "-" + std::to_string(n)) + extension;
-    const std::string copy = folder + "/" + name;
-    if (renameWithoutReplacing(temporary, copy)) {
-      syncFolder(folder);
-      return {copy, ImportError::none, 0};
-    }
-    const int error = errno;
-    if (error != EEXIST) {
-      unlink(temporary.c_str());
+    const std::string copy = childPath(folder, name);
+    const Placed placed = placeWithoutReplacing(temporary, copy);
+    if (placed == Placed::placed) return {copy, ImportError::none, 0};
+    if (placed == Placed::failed) {
+      const int error = lastError();
+      removeFile(temporary);
       return failure(writeErrorOf(error), error);
     }
     if (sameContent(temporary, copy)) {
-      unlink(temporary.c_str());
+      removeFile(temporary);
       // Freshly used: a removeUnused that runs before board.ini names it spares it.
-      utimensat(AT_FDCWD, copy.c_str(), nullptr, 0);
+      touch(copy);
       return {copy, ImportError::none, 0};
     }
   }
-  unlink(temporary.c_str());
-  return failure(ImportError::other, EEXIST);
+  removeFile(temporary);
+  return failure(ImportError::other, namesTakenError());
 }
 
 }  // namespace
@@ -224,51 +159,48 @@ SoundLibrary::SoundLibrary(std::string folder, std::uint64_t maxBytes)
 
 std::string SoundLibrary::defaultFolder() {
   const std::string folder = appDataHomeFolder();
-  return folder.empty() ? std::string() : folder + "/sounds";
+  return folder.empty() ? std::string() : childPath(folder, "sounds");
 }
 
 ImportResult SoundLibrary::importCopy(const std::string& source) const {
   if (folder_.empty()) return failure(ImportError::readOnlyFolder, 0);
-  // Non-blocking: opening a FIFO for reading would otherwise wait for a writer.
-  Descriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (in.get() < 0) return failure(ImportError::unreadable, errno);
-  struct stat st {};
-  if (fstat(in.get(), &st) != 0) return failure(ImportError::unreadable, errno);
-  if (!S_ISREG(st.st_mode)) return failure(ImportError::notAFile, 0);
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes_)
-    return failure(ImportError::tooLarge, EFBIG);
+  OpenedSource in = openSource(source);
+  if (in.error != ImportError::none) return failure(in.error, in.errorNumber);
+  if (in.size > maxBytes_) return failure(ImportError::tooLarge, tooLargeError());
 
-  if (!makeFolderFor(folder_ + "/")) {
-    const int error = errno;
-    return failure(error == ENOSPC ? ImportError::noSpace : ImportError::readOnlyFolder, error);
+  if (!makeFolderFor(childPath(folder_, ""))) {
+    const int error = lastError();
+    const ImportError meaning = writeErrorOf(error);
+    return failure(meaning == ImportError::noSpace ? meaning : ImportError::readOnlyFolder, error);
   }
-  std::string temporary = folder_ + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-  Descriptor out(mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.get() < 0) {
-    const int error = errno;
+  std::string temporary;
+  OpenFile out = createTemporary(folder_, &temporary);
+  if (!out.valid()) {
+    const int error = lastError();
     return failure(writeErrorOf(error), error);
   }
   auto abandon = [&](ImportError error, int errorNumber) {
-    unlink(temporary.c_str());
+    out.close();
+    removeFile(temporary);
     return failure(error, errorNumber);
   };
   ContentHash hash;
   std::uint64_t copied = 0;
   std::vector<unsigned char> buffer(1 << 16);
   for (;;) {
-    const ssize_t n = readSome(in.get(), buffer.data(), buffer.size());
-    if (n < 0) return abandon(ImportError::unreadable, errno);
+    const long long n = readSome(in.file, buffer.data(), buffer.size());
+    if (n < 0) return abandon(ImportError::unreadable, lastError());
     if (n == 0) break;
     copied += static_cast<std::uint64_t>(n);
-    if (copied > maxBytes_) return abandon(ImportError::tooLarge, EFBIG);  // it grew while read
+    if (copied > maxBytes_) return abandon(ImportError::tooLarge, tooLargeError());  // it grew
     hash.add(buffer.data(), static_cast<std::size_t>(n));
-    if (!writeAll(out.get(), buffer.data(), static_cast<std::size_t>(n))) {
-      const int error = errno;
+    if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n))) {
+      const int error = lastError();
       return abandon(writeErrorOf(error), error);
     }
   }
-  if (fsync(out.get()) != 0 || !out.close()) {
-    const int error = errno;
+  if (!flushAndClose(out)) {
+    const int error = lastError();
     return abandon(writeErrorOf(error), error);
   }
   return placeCopy(folder_, temporary, hash.hex(), extensionOf(source));
@@ -281,44 +213,36 @@ int SoundLibrary::removeUnused(const std::vector<std::string>& inUse,
 
 bool SoundLibrary::discardCopy(const std::string& copyPath,
                                const std::vector<std::string>& inUse) const {
-  // Only a copy of this folder, named by its last part.
-  const std::size_t slash = copyPath.rfind('/');
-  if (slash == std::string::npos || slash + 1 == copyPath.size()) return false;
-  struct stat copy {
-  }, folder{};
-  if (stat(copyPath.substr(0, slash).c_str(), &copy) != 0 || stat(folder_.c_str(), &folder) != 0 ||
-      copy.st_dev != folder.st_dev || copy.st_ino != folder.st_ino) {
-    return false;
-  }
-  return removeUnusedNamed(inUse, std::chrono::seconds(0), copyPath.substr(slash + 1)) == 1;
+  // Only a copy of this folder, named by its last part, whichever separator
+  // spells the path.
+  const std::size_t separator = copyPath.find_last_of(pathSeparators());
+  if (separator == std::string::npos || separator + 1 == copyPath.size()) return false;
+  const auto copyFolder = identityOf(copyPath.substr(0, separator));
+  const auto folder = identityOf(folder_);
+  if (!copyFolder || !folder || *copyFolder != *folder) return false;
+  return removeUnusedNamed(inUse, std::chrono::seconds(0), copyPath.substr(separator + 1)) == 1;
 }
 
 int SoundLibrary::removeUnusedNamed(const std::vector<std::string>& inUse,
                                     std::chrono::seconds spareYoungerThan,
                                     const std::string& only) const {
   if (folder_.empty()) return 0;
-  auto [outcome, lock] = FileLock::acquire(folder_ + "/", kFolderLockWait);
+  auto [outcome, lock] = FileLock::acquire(childPath(folder_, ""), kFolderLockWait);
   if (outcome == FileLock::Outcome::busy) return 0;  // the next removal will do it
-  std::set<std::pair<dev_t, ino_t>> used;
+  std::set<FileIdentity> used;
   for (const std::string& path : inUse) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) used.emplace(st.st_dev, st.st_ino);
+    if (const auto identity = identityOf(path)) used.insert(*identity);
   }
-  DIR* dir = opendir(folder_.c_str());
-  if (dir == nullptr) return 0;
   const std::time_t spareFrom =
       std::time(nullptr) - static_cast<std::time_t>(spareYoungerThan.count());
   int removed = 0;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!isLibraryName(name) || (!only.empty() && name != only)) continue;
-    struct stat st {};
-    if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-      continue;
-    if (used.contains({st.st_dev, st.st_ino}) || st.st_mtime > spareFrom) continue;
-    if (unlinkat(dirfd(dir), entry->d_name, 0) == 0) ++removed;
+  const auto wanted = [&](std::string_view name) {
+    return isLibraryName(name) && (only.empty() || name == only);
+  };
+  for (const FolderFile& file : regularFilesIn(folder_, wanted)) {
+    if (used.contains(file.identity) || file.modified > spareFrom) continue;
+    if (removeFile(childPath(folder_, file.name))) ++removed;
   }
-  closedir(dir);
   return removed;
 }
 
@@ -330,9 +254,6 @@ std::vector<std::string> soundsInUse(const BoardCustomisation& board) {
   return sounds;
 }
 
-bool soundIsPresent(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool soundIsPresent(const std::string& path) { return isRegularFile(path); }
 
 }  // namespace ravelko

@@ -1,6 +1,7 @@
 // SoundLibrary: the host's sounds, copied into a folder of the program's own
-// ($XDG_DATA_HOME/ravelko/sounds), so that moving or deleting an original
-// changes nothing on the board.
+// ($XDG_DATA_HOME/ravelko/sounds on Linux, %APPDATA%\Ravelko\sounds on
+// Windows), so that moving or deleting an original changes nothing on the
+// board.
 //
 // A copy is named after its content (a hash, then the original's extension),
 // so the same file imported twice is one copy. It is written to a temporary
@@ -13,11 +14,16 @@
 // a whole file), so none belongs on the GUI thread. Calls are safe from any
 // thread and from several processes at once: the final step of an import and
 // removeUnused hold an advisory lock on the folder.
+//
+// Paths are UTF-8 (on Windows they go to the W functions as UTF-16, and may
+// be spelt with '/' or '\\'). The file-system work is each platform's own
+// (sound_library_posix.cpp, sound_library_win32.cpp).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/cell_customisation.h"
@@ -26,7 +32,7 @@ namespace ravelko {
 
 enum class ImportError {
   none,
-  notAFile,        // the source is a folder, FIFO, device or socket: not read
+  notAFile,        // the source is a folder, FIFO or pipe, device or socket: not read
   tooLarge,        // the source is larger than the library's limit
   unreadable,      // the source cannot be opened or read
   readOnlyFolder,  // the sounds folder cannot be made or written
@@ -37,7 +43,9 @@ enum class ImportError {
 struct ImportResult {
   std::string copyPath;  // the copy's absolute path, when error is none
   ImportError error = ImportError::none;
-  int errorNumber = 0;  // the errno that ended the import, or 0
+  // What ended the import, or 0: an errno on Linux, a Win32 error code
+  // (GetLastError) on Windows. importErrorText says it in words.
+  int errorNumber = 0;
   bool ok() const { return error == ImportError::none; }
 };
 
@@ -48,7 +56,8 @@ class SoundLibrary {
   // import fails with readOnlyFolder. maxBytes: the largest source taken.
   explicit SoundLibrary(std::string folder, std::uint64_t maxBytes = kDefaultMaxBytes);
 
-  // "sounds" in appDataHomeFolder(), or empty when there is no such folder.
+  // "sounds" in appDataHomeFolder(), joined with the platform's separator,
+  // or empty when there is no such folder.
   static std::string defaultFolder();
 
   // Copies source into the folder, or finds the copy made of the same content
@@ -83,6 +92,14 @@ class SoundLibrary {
   std::string folder_;
   std::uint64_t maxBytes_;
 };
+
+// The system's own words (UTF-8) for an ImportResult's errorNumber.
+std::string importErrorText(int errorNumber);
+
+// Whether path names a file without reference to a current folder, as
+// board.ini's sounds must: from '/' on Linux; on Windows also from a drive
+// ("C:\\" or "C:/") or a share ("\\\\server\\share"), with either separator.
+bool isAbsoluteSoundPath(std::string_view path);
 
 // The copies a board plays, for removeUnused.
 std::vector<std::string> soundsInUse(const BoardCustomisation& board);

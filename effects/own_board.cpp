@@ -126,7 +126,7 @@ void OwnBoard::importFile(CellAddress cell, const std::string& utf8Path) {
       },
       [this](const SoundImportOutcome& outcome) {
         if (!outcome.ok()) {
-          tell(importFailureMessage(outcome, QString::fromStdString(sounds_.folder())));
+          tell(QString::fromStdString(importFailureMessage(outcome, sounds_.folder())));
         }
       },
       true);
@@ -186,7 +186,7 @@ void OwnBoard::storeOrTell(std::function<BoardWrite(UpdateStamps*)> write) {
   change<BoardWrite>(
       [write = std::move(write)](const std::atomic<bool>&, UpdateStamps* stamps) { return write(stamps); },
       [this](const BoardWrite& result) {
-        if (result != BoardWrite::written) tell(boardWriteMessage(result));
+        if (result != BoardWrite::written) tell(QString::fromStdString(boardWriteMessage(result)));
       });
 }
 

@@ -50,9 +50,19 @@ fetch() {  # source package name
     for name in $(awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on { print $3 }' "$dsc"); do
       [ -f "$src/$name" ] || missing+=("$name")
     done
+    local packaging=
     for name in "${missing[@]}"; do
+      if [[ $name == *.debian.tar.* ]] && [[ " ${upstream_only_ok[*]} " == *" $pkg "* ]]; then
+        packaging=$name
+        continue
+      fi
       [[ $name == *.asc ]] || die "apt-get source $pkg did not fetch $name (see $src/$pkg.log)"
     done
+    if [ -n "$packaging" ]; then
+      upstream_only "$pkg" "$dsc" "$dir" "$unpack"
+      echo "$dir"
+      return
+    fi
     if [ ${#missing[@]} -gt 0 ]; then
       local trimmed=${dsc%.dsc}.no-upstream-signature.dsc
       grep -v -F -f <(printf ' %s\n' "${missing[@]}") "$dsc" >"$trimmed"
@@ -64,6 +74,25 @@ fetch() {  # source package name
     mv "$unpack" "$dir"
   fi
   echo "$dir"
+}
+
+# Packages whose Debian packaging carries no patches (their changelog lists
+# none), so the upstream tarball alone is the same source: when the mirror
+# does not serve their .debian.tar.*, fetch unpacks the upstream tarball
+# after checking it against the .dsc, as dpkg-source would have.
+upstream_only_ok=(libebur128)
+
+upstream_only() {  # package, .dsc, destination folder, scratch folder
+  local pkg=$1 dsc=$2 dir=$3 unpack=$4 name sum
+  read -r sum name < <(awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 }
+    on && $3 ~ /\.orig\.tar\./ { print $1, $3 }' "$dsc")
+  [ -n "$name" ] && [ -f "$src/$name" ] || die "$pkg: no upstream tarball beside $dsc"
+  echo "$sum  $src/$name" | sha256sum --check --quiet >>"$src/$pkg.log" 2>&1 ||
+    die "$pkg: $name does not match its checksum in $dsc"
+  rm -rf "$unpack" && mkdir -p "$unpack"
+  tar -xf "$src/$name" -C "$unpack" --strip-components=1 >>"$src/$pkg.log" 2>&1 ||
+    die "could not unpack $name (see $src/$pkg.log)"
+  mv "$unpack" "$dir"
 }
 
 # The build functions take their source folder from fetch through an
@@ -184,6 +213,15 @@ build_sndfile() {
   [ ${#missing[@]} -eq 0 ] || die "sndfile.pc does not list ${missing[*]} for static linking"
 }
 
+build_ebur128() {
+  # The loudness meter of the import. Its test programs are off; it finds
+  # no <sys/queue.h> in mingw and takes its own copy.
+  local dir
+  dir=$(fetch libebur128)
+  cmake_build "$dir" libebur128 -DENABLE_TESTS=OFF -DCMAKE_INSTALL_LIBDIR=lib
+  [ -f "$prefix/lib/pkgconfig/libebur128.pc" ] || die "libebur128 installed no libebur128.pc"
+}
+
 build_googletest() {
   [ -f /usr/src/googletest/CMakeLists.txt ] || die "/usr/src/googletest is missing (googletest package)"
   cmake_build /usr/src/googletest googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON \
@@ -199,4 +237,5 @@ step libvorbis build_vorbis
 step opus build_opus
 step libsndfile build_sndfile
 step googletest build_googletest
+step ebur128 build_ebur128
 echo "windows-deps: done in $(seconds "$total_start" "$(now)") s; prefix $prefix" | tee -a "$times"

@@ -6,7 +6,6 @@
 #include "audio/decode/clip_decoder.h"
 #include "audio/decode/clip_file.h"
 #include "audio/decode/clip_format.h"
-#include "platform/encoding.h"
 
 namespace ravelko {
 namespace {
@@ -58,7 +57,7 @@ DecodedClip decodeAll(ClipDecoder& decoder, const ClipLimits& limits, const std:
 DecodedClip decodeWholeClip(const std::string& utf8Path, const ClipLimits& limits,
                             const std::atomic<bool>& stop) {
   UnwatchedCalls watch;
-  const auto file = ClipFile::open(textFromUtf8(utf8Path), watch);
+  const auto file = ClipFile::open(utf8Path, watch);
   if (!file) return failure(ClipError::kUnreadable);
   if (file->size() > limits.maxFileBytes) return failure(ClipError::kTooLarge);
   if (file->size() == 0) return failure(ClipError::kEmpty);
