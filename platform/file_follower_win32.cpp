@@ -32,15 +32,16 @@ class FolderNotice {
   FolderNotice(const FolderNotice&) = delete;
   FolderNotice& operator=(const FolderNotice&) = delete;
 
-  // Watches folder, unless it is watched already. A folder that cannot be
-  // watched leaves no notice (valid() false).
-  void watch(const std::string& folder) {
-    if (valid() && folder == folder_) return;
+  // Watches folder, unless it is watched already; true when a new watch
+  // began. A folder that cannot be watched leaves no notice (valid() false).
+  bool watch(const std::string& folder) {
+    if (valid() && folder == folder_) return false;
     close();
     folder_ = folder;
     constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
     handle_ = FindFirstChangeNotificationW(wideFromUtf8(folder).c_str(), FALSE, kChanges);
+    return valid();
   }
   bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE handle() const { return handle_; }
@@ -130,8 +131,16 @@ void FileFollower::arrived(std::uint64_t generation, const FileStamp& stamp,
 void FileFollower::watch() {
   using Clock = std::chrono::steady_clock;
   FolderNotice notice;
-  notice.watch(nearestPresentFolder(path_));
   std::optional<Clock::time_point> settleAt;
+  const auto settleSoon = [&settleAt] {
+    settleAt = Clock::now() + std::chrono::milliseconds(kSettleMs);
+  };
+  // A change made before a new watch began tells nothing to it: the file is
+  // read once more (which costs nothing when its stamp is the one known).
+  const auto rewatch = [&] {
+    if (notice.watch(nearestPresentFolder(path_))) settleSoon();
+  };
+  rewatch();
   for (;;) {
     DWORD wait = INFINITE;
     if (settleAt) {
@@ -143,13 +152,13 @@ void FileFollower::watch() {
     const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, wait);
     if (woke == WAIT_OBJECT_0 + 1) {
       const Requests asked = take();
-      if (asked.settle) settleAt = Clock::now() + std::chrono::milliseconds(kSettleMs);
-      // A replacement or a folder made since may need another watch.
-      if (asked.rewatch || asked.read) notice.watch(nearestPresentFolder(path_));
+      if (asked.settle) settleSoon();
+      // A folder made since may need another watch.
+      if (asked.rewatch || asked.read) rewatch();
       if (asked.read) readFile(*asked.read);
     } else if (woke == WAIT_OBJECT_0 + 2) {
       notice.rearm();
-      settleAt = Clock::now() + std::chrono::milliseconds(kSettleMs);
+      settleSoon();
     } else if (woke == WAIT_TIMEOUT) {
       settleAt.reset();
       postHere([](FileFollower& self) { self.reload(); });
