@@ -4,11 +4,12 @@
 //    thread for work through requests_ under mutex_, setting wake_. It
 //    never waits but for that mutex, which is held only to change the
 //    requests.
-// 2. The follower's thread waits on stop_, wake_ and the folder's change
-//    notice. A notice (re)starts the burst's time; when it has passed, the
-//    thread posts reload() to the GUI thread, which asks for a read under
-//    the generation of that moment. The thread looks again for the folder to
-//    watch, reads, and posts the reading back (arrived()).
+// 2. The follower's thread waits on stop_, wake_ and the folder's changes
+//    (FolderWatch). A change of the file (re)starts the burst's time, which
+//    runs out kSettleMs after the last change, or kLongestWaitMs after the
+//    first; the thread then posts reload() to the GUI thread, which asks for
+//    a read under the generation of that moment. The thread looks again for
+//    the folder to watch, reads, and posts the reading back (arrived()).
 // 3. Every job posted holds the follower only weakly (self_): the
 //    destructor, on the GUI thread, sets stop_ and joins the thread, and a
 //    job still queued then finds the follower gone and does nothing.
@@ -18,47 +19,28 @@
 #include <chrono>
 #include <utility>
 
-#include "platform/wide_text.h"
+#include "platform/folder_watch_win32.h"
 
 namespace ravelko {
 namespace {
 
-// A folder's change notice (FindFirstChangeNotificationW): a new file, a
-// rename over one, a file or folder made or removed, a write.
-class FolderNotice {
- public:
-  FolderNotice() = default;
-  ~FolderNotice() { close(); }
-  FolderNotice(const FolderNotice&) = delete;
-  FolderNotice& operator=(const FolderNotice&) = delete;
+// The longest a burst of notices holds back the read: a file written
+// without a pause (a large copy over it) is still read now and then.
+constexpr int kLongestWaitMs = FileFollower::kSettleMs * 8;
 
-  // Watches folder, unless it is watched already; true when a new watch
-  // began. A folder that cannot be watched leaves no notice (valid() false).
-  bool watch(const std::string& folder) {
-    if (valid() && folder == folder_) return false;
-    close();
-    folder_ = folder;
-    constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                               FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
-    handle_ = FindFirstChangeNotificationW(wideFromUtf8(folder).c_str(), FALSE, kChanges);
-    return valid();
-  }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE handle() const { return handle_; }
-  // After the notice was given: waits for the next one. A folder that
-  // has gone gives none; it is looked for afresh at the next read.
-  void rearm() {
-    if (!FindNextChangeNotification(handle_)) close();
-  }
-  void close() {
-    if (valid()) FindCloseChangeNotification(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-  std::string folder_;
-};
+// What folder shows of the way to path: the entry that is the file itself,
+// or the folder on the way to it that is not there yet.
+std::string entryTowards(const std::string& path, const std::string& folder) {
+  const std::string_view separators = pathSeparators();
+  auto separator = [&](char c) { return separators.find(c) != std::string_view::npos; };
+  const bool inside = !folder.empty() && path.size() > folder.size() &&
+                      path.compare(0, folder.size(), folder) == 0 &&
+                      (separator(folder.back()) || separator(path[folder.size()]));
+  // Else folder is "." (the current folder), which a relative path leaves out.
+  std::string rest = inside ? path.substr(folder.size()) : path;
+  rest.erase(0, rest.find_first_not_of(separators));
+  return rest.substr(0, rest.find_first_of(separators));
+}
 
 }  // namespace
 
@@ -130,15 +112,20 @@ void FileFollower::arrived(std::uint64_t generation, const FileStamp& stamp,
 
 void FileFollower::watch() {
   using Clock = std::chrono::steady_clock;
-  FolderNotice notice;
+  using std::chrono::milliseconds;
+  FolderWatch folder;
   std::optional<Clock::time_point> settleAt;
-  const auto settleSoon = [&settleAt] {
-    settleAt = Clock::now() + std::chrono::milliseconds(kSettleMs);
+  std::optional<Clock::time_point> latest;  // the burst's time runs out then at the latest
+  const auto settleSoon = [&] {
+    const Clock::time_point now = Clock::now();
+    if (!latest) latest = now + milliseconds(kLongestWaitMs);
+    settleAt = std::min(now + milliseconds(kSettleMs), *latest);
   };
   // A change made before a new watch began tells nothing to it: the file is
   // read once more (which costs nothing when its stamp is the one known).
   const auto rewatch = [&] {
-    if (notice.watch(nearestPresentFolder(path_))) settleSoon();
+    const std::string present = nearestPresentFolder(path_);
+    if (folder.watch(present, entryTowards(path_, present))) settleSoon();
   };
   rewatch();
   for (;;) {
@@ -147,8 +134,8 @@ void FileFollower::watch() {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*settleAt - Clock::now());
       wait = static_cast<DWORD>(std::max<long long>(left.count(), 0));
     }
-    const HANDLE handles[] = {stop_, wake_, notice.handle()};
-    const DWORD count = notice.valid() ? 3 : 2;
+    const HANDLE handles[] = {stop_, wake_, folder.event()};
+    const DWORD count = folder.watching() ? 3 : 2;
     const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, wait);
     if (woke == WAIT_OBJECT_0 + 1) {
       const Requests asked = take();
@@ -157,10 +144,10 @@ void FileFollower::watch() {
       if (asked.rewatch || asked.read) rewatch();
       if (asked.read) readFile(*asked.read);
     } else if (woke == WAIT_OBJECT_0 + 2) {
-      notice.rearm();
-      settleSoon();
+      if (folder.take()) settleSoon();
     } else if (woke == WAIT_TIMEOUT) {
       settleAt.reset();
+      latest.reset();
       postHere([](FileFollower& self) { self.reload(); });
     } else {
       // The stop, or a wait that cannot be made (it would fail again at once).

@@ -1,7 +1,7 @@
 // The Windows file follower: another process's change comes back as one
-// reading after its burst of notices, this process's own write does not, a
-// folder made later is followed, and a follower that goes while it reads
-// leaves nothing behind that runs.
+// reading after its burst of notices, this process's own write and other
+// files' changes do not, a folder made later is followed, and a follower
+// that goes while it reads leaves nothing behind that runs.
 #include "platform/file_follower_win32.h"
 
 #include <windows.h>
@@ -84,7 +84,11 @@ class Following : public ::testing::Test {
   // Follows path from its present state, as an owner does after its first read.
   void follow(const std::string& path) {
     follower = FileFollower::of<std::string>(
-        path, [path] { return contentOf(path); },
+        path,
+        [this, path] {
+          ++reads;
+          return contentOf(path);
+        },
         [this](const std::string& content) { readings.push_back(content); }, gui.post());
     follower->saw(stampOf(path));
   }
@@ -96,6 +100,7 @@ class Following : public ::testing::Test {
   const std::string ini = folder / "music.ini";
   GuiQueue gui;
   std::vector<std::string> readings;  // handed on, in order
+  std::atomic<int> reads{0};          // on the follower's thread
   std::unique_ptr<FileFollower> follower;
 };
 
@@ -125,6 +130,26 @@ TEST_F(Following, ThisProcesssOwnWriteIsNotNewsButAnEditAfterItIs) {
   writeFile(ini, "[hand]\r\n");
   ASSERT_TRUE(readingArrives());
   EXPECT_EQ(readings.back(), "[hand]\r\n");
+}
+
+// music.ini lies in a folder every program shares: their files' changes
+// do not make the follower read.
+TEST_F(Following, ChangesOfTheFoldersOtherFilesAreNotRead) {
+  writeFile(ini, "[a]\r\n");
+  follow(ini);
+  gui.runFor(kQuiet);  // a new watch reads once, for a change before it
+  const int readsBefore = reads;
+  const std::string other = folder / "other.ini";
+  for (const char* content : {"1", "22", "333"}) writeFile(other, content);
+  std::filesystem::create_directory(std::filesystem::path(wideFromUtf8(folder / "other")));
+  ASSERT_TRUE(MoveFileExW(wideFromUtf8(other).c_str(), wideFromUtf8(folder / "other.bak").c_str(),
+                          MOVEFILE_REPLACE_EXISTING));
+  gui.runFor(kQuiet);
+  EXPECT_EQ(reads, readsBefore);
+  EXPECT_TRUE(readings.empty());
+  writeFile(ini, "[b]\r\n");
+  ASSERT_TRUE(readingArrives());
+  EXPECT_EQ(readings, std::vector<std::string>{"[b]\r\n"});
 }
 
 // Another process's change that this one's own write overtakes before the
