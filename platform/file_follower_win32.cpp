@@ -4,12 +4,12 @@
 //    thread for work through requests_ under mutex_, setting wake_. It
 //    never waits but for that mutex, which is held only to change the
 //    requests.
-// 2. The follower's thread waits on stop_, wake_ and the folder's changes
-//    (FolderWatch). A change of the file (re)starts the burst's time, which
-//    runs out kSettleMs after the last change, or kLongestWaitMs after the
-//    first; the thread then posts reload() to the GUI thread, which asks for
-//    a read under the generation of that moment. The thread looks again for
-//    the folder to watch, reads, and posts the reading back (arrived()).
+// 2. The follower's thread waits on stop_, wake_ and the folders' changes
+//    (FolderWatch). A change of the file starts or prolongs a Burst; when
+//    the burst is over the thread posts reload() to the GUI thread, which
+//    asks for a read under the generation of that moment. The thread looks
+//    again for the folders to watch, reads, and posts the reading back
+//    (arrived()).
 // 3. Every job posted holds the follower only weakly (self_): the
 //    destructor, on the GUI thread, sets stop_ and joins the thread, and a
 //    job still queued then finds the follower gone and does nothing.
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <utility>
 
 #include "platform/folder_watch_win32.h"
@@ -24,9 +25,36 @@
 namespace ravelko {
 namespace {
 
-// The longest a burst of notices holds back the read: a file written
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A burst of changes, which holds back the read until it has been quiet for
+// kSettleMs, or kLongestWaitMs after its first change: a file written
 // without a pause (a large copy over it) is still read now and then.
-constexpr int kLongestWaitMs = FileFollower::kSettleMs * 8;
+class Burst {
+ public:
+  static constexpr int kLongestWaitMs = FileFollower::kSettleMs * 8;
+
+  void changed() {
+    const Clock::time_point now = Clock::now();
+    if (!latest_) latest_ = now + milliseconds(kLongestWaitMs);
+    end_ = std::min(now + milliseconds(FileFollower::kSettleMs), *latest_);
+  }
+  // How long to wait for the burst's end; INFINITE when there is no burst.
+  DWORD waitMs() const {
+    if (!end_) return INFINITE;
+    const auto left = std::chrono::ceil<milliseconds>(*end_ - Clock::now()).count();
+    return static_cast<DWORD>(std::max<decltype(left)>(left, 0));
+  }
+  void end() {
+    end_.reset();
+    latest_.reset();
+  }
+
+ private:
+  std::optional<Clock::time_point> end_;
+  std::optional<Clock::time_point> latest_;
+};
 
 // What folder shows of the way to path: the entry that is the file itself,
 // or the folder on the way to it that is not there yet.
@@ -111,43 +139,46 @@ void FileFollower::arrived(std::uint64_t generation, const FileStamp& stamp,
 }
 
 void FileFollower::watch() {
-  using Clock = std::chrono::steady_clock;
-  using std::chrono::milliseconds;
-  FolderWatch folder;
-  std::optional<Clock::time_point> settleAt;
-  std::optional<Clock::time_point> latest;  // the burst's time runs out then at the latest
-  const auto settleSoon = [&] {
-    const Clock::time_point now = Clock::now();
-    if (!latest) latest = now + milliseconds(kLongestWaitMs);
-    settleAt = std::min(now + milliseconds(kSettleMs), *latest);
-  };
+  // The file's folder, and the folder of a link's target, where a
+  // replacement goes (replacementTarget).
+  FolderWatch watches[2];
+  Burst burst;
   // A change made before a new watch began tells nothing to it: the file is
   // read once more (which costs nothing when its stamp is the one known).
   const auto rewatch = [&] {
-    const std::string present = nearestPresentFolder(path_);
-    if (folder.watch(present, entryTowards(path_, present))) settleSoon();
+    std::string target = replacementTarget(path_);
+    if (target == path_) target.clear();
+    const std::string* files[] = {&path_, &target};
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (files[i]->empty()) {
+        watches[i].stop();
+        continue;
+      }
+      const std::string present = nearestPresentFolder(*files[i]);
+      if (watches[i].watch(present, entryTowards(*files[i], present))) burst.changed();
+    }
   };
   rewatch();
   for (;;) {
-    DWORD wait = INFINITE;
-    if (settleAt) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*settleAt - Clock::now());
-      wait = static_cast<DWORD>(std::max<long long>(left.count(), 0));
+    HANDLE handles[4] = {stop_, wake_};
+    FolderWatch* changedIn[4] = {};
+    DWORD count = 2;
+    for (FolderWatch& watch : watches) {
+      if (!watch.watching()) continue;
+      handles[count] = watch.event();
+      changedIn[count++] = &watch;
     }
-    const HANDLE handles[] = {stop_, wake_, folder.event()};
-    const DWORD count = folder.watching() ? 3 : 2;
-    const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, wait);
+    const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, burst.waitMs());
     if (woke == WAIT_OBJECT_0 + 1) {
       const Requests asked = take();
-      if (asked.settle) settleSoon();
+      if (asked.settle) burst.changed();
       // A folder made since may need another watch.
       if (asked.rewatch || asked.read) rewatch();
       if (asked.read) readFile(*asked.read);
-    } else if (woke == WAIT_OBJECT_0 + 2) {
-      if (folder.take()) settleSoon();
+    } else if (woke >= WAIT_OBJECT_0 + 2 && woke < WAIT_OBJECT_0 + count) {
+      if (changedIn[woke - WAIT_OBJECT_0]->take()) burst.changed();
     } else if (woke == WAIT_TIMEOUT) {
-      settleAt.reset();
-      latest.reset();
+      burst.end();
       postHere([](FileFollower& self) { self.reload(); });
     } else {
       // The stop, or a wait that cannot be made (it would fail again at once).

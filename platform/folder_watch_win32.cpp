@@ -25,14 +25,14 @@ FolderWatch::FolderWatch() : event_(CreateEventW(nullptr, /*manualReset=*/TRUE, 
 }
 
 FolderWatch::~FolderWatch() {
-  close();
+  stop();
   if (event_ != nullptr) CloseHandle(event_);
 }
 
 bool FolderWatch::watch(const std::string& folder, const std::string& name) {
   const std::string watched = folder + '\0' + name;
   if (pending_ && watched == watched_) return false;
-  close();
+  stop();
   watched_ = watched;
   name_ = wideFromUtf8(name);
   if (event_ == nullptr) return false;
@@ -54,7 +54,7 @@ bool FolderWatch::take() {
   const bool done = GetOverlappedResult(folder_, &overlapped_, &bytes, FALSE) != FALSE;
   pending_ = false;
   if (!done) {
-    close();  // the folder went away: the next read looks for it afresh
+    stop();  // the folder went away: the next read looks for it afresh
     return true;
   }
   // No bytes: more changes came than the buffer holds.
@@ -67,11 +67,11 @@ bool FolderWatch::take() {
     if (change->NextEntryOffset == 0) break;
     at += change->NextEntryOffset;
   }
-  if (!arm()) close();
+  if (!arm()) stop();
   return concerned;
 }
 
-void FolderWatch::close() {
+void FolderWatch::stop() {
   if (folder_ == INVALID_HANDLE_VALUE) return;
   if (pending_) {
     // The system writes into buffer_ until the cancelled read has ended.

@@ -26,6 +26,8 @@ class FolderWatch {
   // leaves none (watching() false).
   bool watch(const std::string& folder, const std::string& name);
   bool watching() const { return pending_; }
+  // Watches nothing.
+  void stop();
 
   // Signalled when changes came in; take() them then.
   HANDLE event() const { return event_; }
@@ -36,7 +38,6 @@ class FolderWatch {
 
  private:
   bool arm();
-  void close();
 
   HANDLE folder_ = INVALID_HANDLE_VALUE;
   HANDLE event_ = nullptr;
