@@ -73,9 +73,9 @@ class FileFollower {
  private:
   // What the GUI thread asks of the follower's thread.
   struct Requests {
-    bool rewatch = false;                // look again for the folder to watch
-    bool settle = false;                 // read once a burst's time has passed
-    std::optional<std::uint64_t> read;   // read now, under this generation
+    bool rewatch = false;               // look again for the folder to watch
+    bool settle = false;                // read once a burst's time has passed
+    std::optional<std::uint64_t> read;  // read now, under this generation
   };
 
   void ask(const std::function<void(Requests&)>& change) EXCLUDES(mutex_);
@@ -84,7 +84,8 @@ class FileFollower {
   void postHere(std::function<void(FileFollower&)> job) const;
   // GUI thread.
   void reload();
-  void arrived(std::uint64_t generation, const FileStamp& stamp, const std::function<void()>& handOn);
+  void arrived(std::uint64_t generation, const FileStamp& stamp,
+               const std::function<void()>& handOn);
   // The follower's thread.
   void watch();
   void readFile(std::uint64_t generation) const;

@@ -4,9 +4,8 @@
 // that goes while it reads leaves nothing behind that runs.
 #include "platform/file_follower_win32.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <chrono>
@@ -79,6 +78,18 @@ std::string contentOf(const std::string& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// Appends text to the file as this process writes it; the stamps for wrote().
+UpdateStamps appendedHere(const std::string& path, const std::string& text) {
+  UpdateStamps stamps;
+  const auto append = [&text](const ByteSet& old) {
+    ByteSet bytes = old;
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return std::optional<ByteSet>(bytes);
+  };
+  EXPECT_EQ(updateFile(path, append, 1s, &stamps), ReplaceResult::replaced);
+  return stamps;
+}
+
 class Following : public ::testing::Test {
  protected:
   // Follows path from its present state, as an owner does after its first read.
@@ -108,7 +119,8 @@ TEST_F(Following, AnotherProcesssBurstIsHandedOnOnce) {
   writeFile(ini, "[a]\r\n");
   follow(ini);
   // Written as another process would, in place and then by replacement.
-  for (const char* content : {"[b]\r\n", "[b]\r\nx=1\r\n", "[b]\r\nx=2\r\n"}) writeFile(ini, content);
+  for (const char* content : {"[b]\r\n", "[b]\r\nx=1\r\n", "[b]\r\nx=2\r\n"})
+    writeFile(ini, content);
   const std::string temporary = folder / "music.ini.new";
   writeFile(temporary, "[c]\r\n");
   ASSERT_TRUE(MoveFileExW(wideFromUtf8(temporary).c_str(), wideFromUtf8(ini).c_str(),
@@ -121,10 +133,7 @@ TEST_F(Following, AnotherProcesssBurstIsHandedOnOnce) {
 TEST_F(Following, ThisProcesssOwnWriteIsNotNewsButAnEditAfterItIs) {
   writeFile(ini, "[a]\r\n");
   follow(ini);
-  UpdateStamps stamps;
-  ASSERT_EQ(updateFile(ini, [](const ByteSet&) { return ByteSet{'[', 'm', ']'}; }, 1s, &stamps),
-            ReplaceResult::replaced);
-  follower->wrote(stamps);
+  follower->wrote(appendedHere(ini, "[mine]\r\n"));
   gui.runFor(kQuiet);
   EXPECT_TRUE(readings.empty());
   writeFile(ini, "[hand]\r\n");
@@ -159,16 +168,7 @@ TEST_F(Following, AChangeThisProcesssWriteOvertookIsHandedOn) {
   writeFile(ini, "[a]\r\n");
   follow(ini);
   writeFile(ini, "[theirs]\r\n");
-  UpdateStamps stamps;
-  ASSERT_EQ(updateFile(ini,
-                       [](const ByteSet& old) {
-                         ByteSet more = old;
-                         for (char c : std::string("[mine]\r\n")) more.push_back(c);
-                         return std::optional<ByteSet>(more);
-                       },
-                       1s, &stamps),
-            ReplaceResult::replaced);
-  follower->wrote(stamps);
+  follower->wrote(appendedHere(ini, "[mine]\r\n"));
   ASSERT_TRUE(readingArrives());
   gui.runFor(kQuiet);
   EXPECT_EQ(readings, std::vector<std::string>{"[theirs]\r\n[mine]\r\n"});

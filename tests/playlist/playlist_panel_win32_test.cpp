@@ -83,7 +83,8 @@ class PanelTest : public ::testing::Test {
   // Runs the window's messages, the follower's jobs among them, until the
   // list shows names or patience runs out (a loaded machine's file watch
   // under Wine, not a speed goal); what the list shows then.
-  std::vector<Text> listedOnceSettled(const std::vector<Text>& names, ULONGLONG patienceMs = 10000) {
+  std::vector<Text> listedOnceSettled(const std::vector<Text>& names,
+                                      ULONGLONG patienceMs = 10000) {
     const ULONGLONG end = GetTickCount64() + patienceMs;
     while (listed() != names && GetTickCount64() < end) {
       MSG message;
