@@ -75,7 +75,9 @@ void FileFollower::reload() {
     std::function<void()> handOn = read_();
     QMetaObject::invokeMethod(
         this,
-        [this, generation, stamp, handOn = std::move(handOn)] { arrived(generation, stamp, handOn); },
+        [this, generation, stamp, handOn = std::move(handOn)] {
+          arrived(generation, stamp, handOn);
+        },
         Qt::QueuedConnection);
   });
 }

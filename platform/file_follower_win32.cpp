@@ -4,11 +4,12 @@
 //    thread for work through requests_ under mutex_, setting wake_. It
 //    never waits but for that mutex, which is held only to change the
 //    requests.
-// 2. The follower's thread waits on stop_, wake_ and the folder's change
-//    notice. A notice (re)starts the burst's time; when it has passed, the
-//    thread posts reload() to the GUI thread, which asks for a read under
-//    the generation of that moment. The thread looks again for the folder to
-//    watch, reads, and posts the reading back (arrived()).
+// 2. The follower's thread waits on stop_, wake_ and the folders' changes
+//    (FolderWatch). A change of the file starts or prolongs a Burst; when
+//    the burst is over the thread posts reload() to the GUI thread, which
+//    asks for a read under the generation of that moment. The thread looks
+//    again for the folders to watch, reads, and posts the reading back
+//    (arrived()).
 // 3. Every job posted holds the follower only weakly (self_): the
 //    destructor, on the GUI thread, sets stop_ and joins the thread, and a
 //    job still queued then finds the follower gone and does nothing.
@@ -16,48 +17,58 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <utility>
 
-#include "platform/wide_text.h"
+#include "platform/folder_watch_win32.h"
 
 namespace ravelko {
 namespace {
 
-// A folder's change notice (FindFirstChangeNotificationW): a new file, a
-// rename over one, a file or folder made or removed, a write.
-class FolderNotice {
- public:
-  FolderNotice() = default;
-  ~FolderNotice() { close(); }
-  FolderNotice(const FolderNotice&) = delete;
-  FolderNotice& operator=(const FolderNotice&) = delete;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-  // Watches folder, unless it is watched already. A folder that cannot be
-  // watched leaves no notice (valid() false).
-  void watch(const std::string& folder) {
-    if (valid() && folder == folder_) return;
-    close();
-    folder_ = folder;
-    constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                               FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
-    handle_ = FindFirstChangeNotificationW(wideFromUtf8(folder).c_str(), FALSE, kChanges);
+// A burst of changes, which holds back the read until it has been quiet for
+// kSettleMs, or kLongestWaitMs after its first change: a file written
+// without a pause (a large copy over it) is still read now and then.
+class Burst {
+ public:
+  static constexpr int kLongestWaitMs = FileFollower::kSettleMs * 8;
+
+  void changed() {
+    const Clock::time_point now = Clock::now();
+    if (!latest_) latest_ = now + milliseconds(kLongestWaitMs);
+    end_ = std::min(now + milliseconds(FileFollower::kSettleMs), *latest_);
   }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE handle() const { return handle_; }
-  // After the notice was given: waits for the next one. A folder that
-  // has gone gives none; it is looked for afresh at the next read.
-  void rearm() {
-    if (!FindNextChangeNotification(handle_)) close();
+  // How long to wait for the burst's end; INFINITE when there is no burst.
+  DWORD waitMs() const {
+    if (!end_) return INFINITE;
+    const auto left = std::chrono::ceil<milliseconds>(*end_ - Clock::now()).count();
+    return static_cast<DWORD>(std::max<decltype(left)>(left, 0));
   }
-  void close() {
-    if (valid()) FindCloseChangeNotification(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+  void end() {
+    end_.reset();
+    latest_.reset();
   }
 
  private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-  std::string folder_;
+  std::optional<Clock::time_point> end_;
+  std::optional<Clock::time_point> latest_;
 };
+
+// What folder shows of the way to path: the entry that is the file itself,
+// or the folder on the way to it that is not there yet.
+std::string entryTowards(const std::string& path, const std::string& folder) {
+  const std::string_view separators = pathSeparators();
+  auto separator = [&](char c) { return separators.find(c) != std::string_view::npos; };
+  const bool inside = !folder.empty() && path.size() > folder.size() &&
+                      path.compare(0, folder.size(), folder) == 0 &&
+                      (separator(folder.back()) || separator(path[folder.size()]));
+  // Else folder is "." (the current folder), which a relative path leaves out.
+  std::string rest = inside ? path.substr(folder.size()) : path;
+  rest.erase(0, rest.find_first_not_of(separators));
+  return rest.substr(0, rest.find_first_of(separators));
+}
 
 }  // namespace
 
@@ -128,30 +139,46 @@ void FileFollower::arrived(std::uint64_t generation, const FileStamp& stamp,
 }
 
 void FileFollower::watch() {
-  using Clock = std::chrono::steady_clock;
-  FolderNotice notice;
-  notice.watch(nearestPresentFolder(path_));
-  std::optional<Clock::time_point> settleAt;
-  for (;;) {
-    DWORD wait = INFINITE;
-    if (settleAt) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*settleAt - Clock::now());
-      wait = static_cast<DWORD>(std::max<long long>(left.count(), 0));
+  // The file's folder, and the folder of a link's target, where a
+  // replacement goes (replacementTarget).
+  FolderWatch watches[2];
+  Burst burst;
+  // A change made before a new watch began tells nothing to it: the file is
+  // read once more (which costs nothing when its stamp is the one known).
+  const auto rewatch = [&] {
+    std::string target = replacementTarget(path_);
+    if (target == path_) target.clear();
+    const std::string* files[] = {&path_, &target};
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (files[i]->empty()) {
+        watches[i].stop();
+        continue;
+      }
+      const std::string present = nearestPresentFolder(*files[i]);
+      if (watches[i].watch(present, entryTowards(*files[i], present))) burst.changed();
     }
-    const HANDLE handles[] = {stop_, wake_, notice.handle()};
-    const DWORD count = notice.valid() ? 3 : 2;
-    const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, wait);
+  };
+  rewatch();
+  for (;;) {
+    HANDLE handles[4] = {stop_, wake_};
+    FolderWatch* changedIn[4] = {};
+    DWORD count = 2;
+    for (FolderWatch& watch : watches) {
+      if (!watch.watching()) continue;
+      handles[count] = watch.event();
+      changedIn[count++] = &watch;
+    }
+    const DWORD woke = WaitForMultipleObjects(count, handles, FALSE, burst.waitMs());
     if (woke == WAIT_OBJECT_0 + 1) {
       const Requests asked = take();
-      if (asked.settle) settleAt = Clock::now() + std::chrono::milliseconds(kSettleMs);
-      // A replacement or a folder made since may need another watch.
-      if (asked.rewatch || asked.read) notice.watch(nearestPresentFolder(path_));
+      if (asked.settle) burst.changed();
+      // A folder made since may need another watch.
+      if (asked.rewatch || asked.read) rewatch();
       if (asked.read) readFile(*asked.read);
-    } else if (woke == WAIT_OBJECT_0 + 2) {
-      notice.rearm();
-      settleAt = Clock::now() + std::chrono::milliseconds(kSettleMs);
+    } else if (woke >= WAIT_OBJECT_0 + 2 && woke < WAIT_OBJECT_0 + count) {
+      if (changedIn[woke - WAIT_OBJECT_0]->take()) burst.changed();
     } else if (woke == WAIT_TIMEOUT) {
-      settleAt.reset();
+      burst.end();
       postHere([](FileFollower& self) { self.reload(); });
     } else {
       // The stop, or a wait that cannot be made (it would fail again at once).

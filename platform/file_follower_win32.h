@@ -3,20 +3,22 @@
 // program, or the host's editor. The Windows counterpart of
 // file_follower.h, without Qt.
 //
-// The file's folder is watched (a replacement renames a new file over the
-// old one, which only the folder sees); a burst of change notices is taken
-// as one (debounced), and the file is then read on the follower's own
-// thread, so the GUI thread never waits on the file system for it. The
-// result comes back to the GUI thread through Post and is handed on only
-// when the file is not the one this process last wrote or read itself (its
-// stamp differs), so the window's own changes keep their usual effect. A
-// folder that is not there yet is watched through the nearest folder above
-// it that is, until it comes.
+// The file's folder is watched for changes of the file (a replacement
+// renames a new file over the old one, which only the folder sees; other
+// files of the folder do not count); a burst of changes is taken as one
+// (debounced), and the file is then read on the follower's own thread, so
+// the GUI thread never waits on the file system for it. The result comes
+// back to the GUI thread through Post and is handed on only when the file
+// is not the one this process last wrote or read itself (its stamp
+// differs), so the window's own changes keep their usual effect. A folder
+// that is not there yet is watched through the nearest folder above it
+// that is, until it comes; with a link, its target's folder is watched too.
 //
 // Threads: the follower is made, called and destroyed on the GUI thread,
-// where Post runs its jobs; a job that runs after the follower is gone does
-// nothing. Its one thread waits for the folder's notices, times the burst
-// and runs Read; the follower owns and joins it.
+// where Post runs its jobs (on the window, MainWindow::post); a job that
+// runs after the follower is gone does nothing. Its one thread waits for
+// the folders' changes, times the burst and runs Read; the follower owns
+// and joins it.
 #pragma once
 
 #include <windows.h>
@@ -73,9 +75,9 @@ class FileFollower {
  private:
   // What the GUI thread asks of the follower's thread.
   struct Requests {
-    bool rewatch = false;                // look again for the folder to watch
-    bool settle = false;                 // read once a burst's time has passed
-    std::optional<std::uint64_t> read;   // read now, under this generation
+    bool rewatch = false;               // look again for the folder to watch
+    bool settle = false;                // read once a burst's time has passed
+    std::optional<std::uint64_t> read;  // read now, under this generation
   };
 
   void ask(const std::function<void(Requests&)>& change) EXCLUDES(mutex_);
@@ -84,7 +86,8 @@ class FileFollower {
   void postHere(std::function<void(FileFollower&)> job) const;
   // GUI thread.
   void reload();
-  void arrived(std::uint64_t generation, const FileStamp& stamp, const std::function<void()>& handOn);
+  void arrived(std::uint64_t generation, const FileStamp& stamp,
+               const std::function<void()>& handOn);
   // The follower's thread.
   void watch();
   void readFile(std::uint64_t generation) const;

@@ -23,7 +23,8 @@ using FileRead = std::function<std::function<void()>()>;
 
 // A FileRead whose reading is read() and is handed to changed.
 template <typename Reading>
-FileRead readingHandedTo(std::function<Reading()> read, std::function<void(const Reading&)> changed) {
+FileRead readingHandedTo(std::function<Reading()> read,
+                         std::function<void(const Reading&)> changed) {
   return [read = std::move(read), changed = std::move(changed)] {
     return std::function<void()>([changed, reading = read()] { changed(reading); });
   };

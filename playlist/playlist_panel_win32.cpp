@@ -30,14 +30,18 @@ PlaylistPanel::PlaylistPanel(MainWindow& window, const PlaylistFile& file, ClipP
     : list_(window.control(textFromUtf8("列表框1"))),
       file_(file),
       player_(player),
-      choose_(std::move(choose)) {
+      choose_(std::move(choose)),
+      follower_(FileFollower::of<std::vector<Text>>(
+          file.iniPath(), [&file] { return file.loadNames(); },
+          [this](const std::vector<Text>& names) { list(names, /*keepSelection=*/true); },
+          [&window](std::function<void()> job) { window.post(std::move(job)); })) {
   window.bind(textFromUtf8("按钮14"), kClicked, [this] { add(); });
   window.bind(textFromUtf8("按钮15"), kClicked, [this] { pause(); });
   window.bind(textFromUtf8("按钮16"), kClicked, [this] { remove(); });
   window.bind(textFromUtf8("列表框1"), kDoubleClicked, [this] { playSelected(); });
 }
 
-void PlaylistPanel::fillAtStartup() { list(file_.loadNames()); }
+void PlaylistPanel::fillAtStartup() { listFromFile(/*keepSelection=*/false); }
 
 void PlaylistPanel::add() {
   std::optional<Text> path = choose_ ? choose_() : std::nullopt;
@@ -51,25 +55,44 @@ void PlaylistPanel::add() {
     say(*path, "has a name the list cannot show; not added");
     return;
   }
-  if (!file_.add(name, *path)) return;  // the file says why
+  UpdateStamps stamps;
+  if (!file_.add(name, *path, &stamps)) return;  // the file says why
   append(name);
+  follower_->wrote(stamps);
 }
 
 void PlaylistPanel::pause() { player_.pause(); }
 
 void PlaylistPanel::remove() {
   file_.remove(selectedName());
-  // Every line that is an entry is listed, also one whose path holds an '='.
-  list(file_.loadNames());
+  listFromFile(/*keepSelection=*/false);
 }
 
 // The list keeps its paths as GBK Text; the player takes the file system's name.
 void PlaylistPanel::playSelected() { player_.play(utf8FromText(file_.pathOf(selectedName()))); }
 
-void PlaylistPanel::list(const std::vector<Text>& names) {
+void PlaylistPanel::listFromFile(bool keepSelection) {
+  // The stamp before the read: a change after it is news to the follower.
+  const FileStamp stamp = stampOf(file_.iniPath());
+  // Every line that is an entry is listed, also one whose path holds an '='.
+  list(file_.loadNames(), keepSelection);
+  follower_->saw(stamp);
+}
+
+void PlaylistPanel::list(const std::vector<Text>& names, bool keepSelection) {
   if (list_ == nullptr) return;
+  const Text selected = keepSelection ? selectedName() : Text();
   SendMessageW(list_, LB_RESETCONTENT, 0, 0);
   for (const Text& name : names) append(name);
+  if (selected.empty()) return;
+  // Names compare byte for byte, which LB_FINDSTRINGEXACT (any case) does not.
+  const LRESULT count = SendMessageW(list_, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    if (itemName(i) == selected) {
+      SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      return;
+    }
+  }
 }
 
 void PlaylistPanel::append(const Text& name) {
@@ -79,8 +102,10 @@ void PlaylistPanel::append(const Text& name) {
 }
 
 Text PlaylistPanel::selectedName() const {
-  if (list_ == nullptr) return {};
-  const LRESULT index = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+  return list_ == nullptr ? Text() : itemName(SendMessageW(list_, LB_GETCURSEL, 0, 0));
+}
+
+Text PlaylistPanel::itemName(LRESULT index) const {
   if (index == LB_ERR) return {};
   const LRESULT length = SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == LB_ERR) return {};

@@ -80,6 +80,22 @@ class PanelTest : public ::testing::Test {
                  reinterpret_cast<LPARAM>(list));
   }
 
+  // Runs the window's messages, the follower's jobs among them, until the
+  // list shows names or patience runs out (a loaded machine's file watch
+  // under Wine, not a speed goal); what the list shows then.
+  std::vector<Text> listedOnceSettled(const std::vector<Text>& names,
+                                      ULONGLONG patienceMs = 10000) {
+    const ULONGLONG end = GetTickCount64() + patienceMs;
+    while (listed() != names && GetTickCount64() < end) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      Sleep(10);
+    }
+    return listed();
+  }
+  // The follower's notices of a change come and settle.
+  void settle() { listedOnceSettled({textFromUtf8("never listed")}, FileFollower::kSettleMs * 4); }
+
   // A file in the folder; its path as Text.
   Text song(const char* utf8Name) {
     const std::string path = folder + "\\" + utf8Name;
@@ -140,6 +156,58 @@ TEST_F(PanelTest, DeleteRemovesTheSelectedEntryAndListsTheFileAfresh) {
   EXPECT_EQ(listed(), std::vector<Text>{textFromUtf8("二")});
   EXPECT_EQ(file->loadNames(), std::vector<Text>{textFromUtf8("二")});
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+// Another window changes the file: this one's list follows within moments,
+// keeping its selection, while its own adds keep their usual effect.
+TEST_F(PanelTest, TheListFollowsChangesMadeElsewhere) {
+  const Text a = textFromUtf8("甲"), b = textFromUtf8("乙"), c = textFromUtf8("丙");
+  chosen = song("甲.mp3");
+  click("按钮14");
+  click("按钮14");
+  settle();
+  EXPECT_EQ(listed(), (std::vector<Text>{a, a})) << "its own add was taken for news";
+
+  SendMessageW(list, LB_SETCURSEL, 1, 0);
+  const PlaylistFile elsewhere(file->iniPath());
+  ASSERT_TRUE(elsewhere.add(b, song("乙.mp3")));
+  EXPECT_EQ(listedOnceSettled({a, b}), (std::vector<Text>{a, b}));
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0) << "the selected name is selected again";
+  ASSERT_TRUE(elsewhere.remove(a));
+  EXPECT_EQ(listedOnceSettled({b}), std::vector<Text>{b});
+  // Written in place by an editor, not replaced.
+  ByteSet old = readWholeFile(file->iniPath());
+  const Text line = c + "=C:\\c.mp3\r\n";
+  old.insert(old.end(), line.begin(), line.end());
+  HANDLE edited = CreateFileW(wideFromUtf8(file->iniPath()).c_str(), GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(edited, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(edited, old.data(), static_cast<DWORD>(old.size()), &written, nullptr);
+  CloseHandle(edited);
+  EXPECT_EQ(listedOnceSettled({b, c}), (std::vector<Text>{b, c}));
+}
+
+TEST_F(PanelTest, TheListFollowsAFileMadeElsewhereInAFolderThatWasNotThere) {
+  panel.reset();
+  file = std::make_unique<PlaylistFile>(folder + "\\还没有\\music.ini");
+  panel = std::make_unique<PlaylistPanel>(*window, *file, player, [this] { return chosen; });
+  panel->fillAtStartup();
+  const Text b = textFromUtf8("乙");
+  ASSERT_TRUE(PlaylistFile(file->iniPath()).add(b, song("乙.mp3")));
+  EXPECT_EQ(listedOnceSettled({b}), std::vector<Text>{b});
+}
+
+// Another window's change that this one's own add overtakes, before the
+// watch has told of it: the add finds a file it has not seen, and the list
+// is read afresh.
+TEST_F(PanelTest, AnAddRightAfterAChangeElsewhereStillListsThatChange) {
+  panel->fillAtStartup();
+  const Text a = textFromUtf8("甲"), b = textFromUtf8("乙");
+  ASSERT_TRUE(PlaylistFile(file->iniPath()).add(b, song("乙.mp3")));
+  chosen = song("甲.mp3");
+  click("按钮14");  // no messages between the two writes
+  EXPECT_EQ(listedOnceSettled({b, a}), (std::vector<Text>{b, a}));
 }
 
 }  // namespace

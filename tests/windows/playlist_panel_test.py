@@ -1,7 +1,8 @@
 """The playlist of the Windows program under Wine: an entry added through
 the open-file dialog is written to music.ini in GBK in the user's
 application-data folder, plays on a double-click and is deleted; an entry
-music.ini already holds is listed and plays, and the file is left as it was."""
+music.ini already holds is listed and plays, and the file is left as it was;
+when another process rewrites music.ini, the list follows."""
 
 import os
 import shutil
@@ -65,6 +66,32 @@ class PlaylistPanelTest(wine_program.PrefixTestCase):
         program = self.start()
         self.assertGreater(panel.heard_on_double_click(program, self.song), 0.6)
         self.assertEqual(panel.read(self.ini), content, "the file was changed")
+
+    def test_the_list_follows_music_ini_rewritten_elsewhere(self):
+        os.makedirs(self.prefix.appdata, exist_ok=True)
+        with open(self.ini, "wb") as f:
+            f.write(panel.HEADER + self.entry)
+        program = self.start()
+        first = "救护车 (1)"
+        self.assertTrue(harness.wait_for(lambda: program.list_items() == [first], 10),
+                        "the list shows %r" % program.list_items())
+        # Another window of the program replaces the file, in GBK as it writes it.
+        others = [panel.entry("掌声", "C:\\歌曲\\掌声.mp3"),
+                  panel.entry("欢呼", "C:\\歌曲\\欢呼.mp3")]
+        replacement = self.ini + ".new"
+        with open(replacement, "wb") as f:
+            f.write(panel.HEADER + self.entry + b"".join(others))
+        os.replace(replacement, self.ini)
+        expected = [first, "掌声", "欢呼"]
+        self.assertTrue(harness.wait_for(lambda: program.list_items() == expected, 10),
+                        "the list shows %r" % program.list_items())
+        # The host's editor writes it in place.
+        with open(self.ini, "r+b") as f:
+            f.write(panel.HEADER + others[1])
+            f.truncate()
+        self.assertTrue(harness.wait_for(lambda: program.list_items() == ["欢呼"], 10),
+                        "the list shows %r" % program.list_items())
+        self.assertIsNone(program.process.poll())
 
 
 if __name__ == "__main__":

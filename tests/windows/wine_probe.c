@@ -7,6 +7,7 @@
  *   wine_probe modules <title>      module <full path>, one line per module
  *   wine_probe foreground <title>   found when the window of that title has the keyboard's focus
  *   wine_probe message <title>      the text of the message box of that title
+ *   wine_probe list-items <title>   item <text>, one line per item of the window's list box
  *   wine_probe file-name <title> <text>
  *                                   puts text into the file name box of the
  *                                   open-file dialog of the window's process
@@ -71,6 +72,33 @@ static int modules(const wchar_t *title) {
   return 0;
 }
 
+static BOOL CALLBACK find_list_box(HWND hwnd, LPARAM param) {
+  wchar_t class_name[16];
+  if (!GetClassNameW(hwnd, class_name, 16) || _wcsicmp(class_name, L"ListBox") != 0) return TRUE;
+  *(HWND *)param = hwnd;
+  return FALSE;
+}
+
+/* The items of the window's (first) list box, in their order. */
+static int list_items(const wchar_t *title) {
+  HWND hwnd = FindWindowW(NULL, title);
+  HWND list = NULL;
+  if (!hwnd) return 1;
+  EnumChildWindows(hwnd, find_list_box, (LPARAM)&list);
+  if (!list) return 1;
+  LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  if (count == LB_ERR) return 1;
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t text[kLongestText];
+    if (SendMessageW(list, LB_GETTEXTLEN, (WPARAM)i, 0) >= kLongestText) return 1;
+    if (SendMessageW(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text) == LB_ERR) return 1;
+    printf("item ");
+    print_utf8(text);
+    printf("\n");
+  }
+  return 0;
+}
+
 /* The static text of a message box carries this control id. */
 enum { kMessageText = 0xffff };
 
@@ -128,6 +156,7 @@ int main(void) {
     else if (wcscmp(argv[1], L"modules") == 0) status = modules(argv[2]);
     else if (wcscmp(argv[1], L"message") == 0) status = message(argv[2]);
     else if (wcscmp(argv[1], L"foreground") == 0) status = foreground(argv[2]);
+    else if (wcscmp(argv[1], L"list-items") == 0) status = list_items(argv[2]);
   } else if (argv && argc == 4 && wcscmp(argv[1], L"file-name") == 0) {
     status = file_name(argv[2], argv[3]);
   }

@@ -166,6 +166,14 @@ class WineProgram(harness.RunningProgram):
         harness.wait_for(lambda: self.prefix.probe("foreground", harness.TITLE) is not None, 10)
         harness.run("xdotool", "key", "--clearmodifiers", *keys)
 
+    def list_items(self):
+        """The items of the window's list box (the playlist), in their
+        order; None when Windows could not say."""
+        out = self.prefix.probe("list-items", harness.TITLE)
+        if out is None:
+            return None
+        return [line[len("item "):] for line in out.splitlines() if line.startswith("item ")]
+
     def modules(self):
         """The full Windows paths of the modules the program's process has loaded."""
         out = self.prefix.probe("modules", harness.TITLE) or ""
