@@ -177,7 +177,9 @@ LRESULT CALLBACK controlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 // A page holds its controls in the tab control; what they tell their parent
-// goes on to the top-level window, and its background is the colour the
+// goes on to the top-level window (a right-click naming the control it was
+// on, which the tab control would otherwise replace by itself), and its
+// background is the colour the
 // top-level window gives dialogs (a skin may answer).
 LRESULT CALLBACK pageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -187,6 +189,7 @@ LRESULT CALLBACK pageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORLISTBOX:
     case WM_DRAWITEM:
+    case WM_CONTEXTMENU:
       return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
     case WM_ERASEBKGND: {
       HDC dc = reinterpret_cast<HDC>(wParam);

@@ -88,8 +88,11 @@ void MainWindow::dispatch(const Text& name, ControlEvent event) {
 }
 
 void MainWindow::post(std::function<void()> job) const {
+  // Without a window PostMessageW would post to the calling thread, where
+  // nothing would ever run the job.
+  const HWND target = window_.load();
   auto* held = new std::function<void()>(std::move(job));
-  if (!PostMessageW(window_, kRunJob, 0, reinterpret_cast<LPARAM>(held))) delete held;
+  if (target == nullptr || !PostMessageW(target, kRunJob, 0, reinterpret_cast<LPARAM>(held))) delete held;
 }
 
 void MainWindow::onDropFiles(DropHandler handler) {
@@ -247,6 +250,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       HWND gone = window_;
       SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
       window_ = nullptr;
+      // Jobs posted before the window went are dropped, not leaked; a post
+      // racing with this finds no window or fails, and drops its own.
+      MSG queued;
+      while (PeekMessageW(&queued, gone, kRunJob, kRunJob, PM_REMOVE)) {
+        delete reinterpret_cast<std::function<void()>*>(queued.lParam);
+      }
       return DefWindowProcW(gone, message, wParam, lParam);
     }
     default:

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,7 +109,8 @@ class MainWindow {
   void onDrop(HDROP drop);
   bool showBusyCursor();
 
-  HWND window_ = nullptr;
+  // Read by post() from any thread while the GUI thread may end the window.
+  std::atomic<HWND> window_{nullptr};
   WindowLayout layout_;
   int outerWidth_;
   int outerHeight_;

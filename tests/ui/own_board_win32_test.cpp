@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,14 +19,22 @@
 #include "effects/own_board_win32.h"
 #include "platform/encoding.h"
 #include "platform/wide_text.h"
-#include "tests/playlist/test_support.h"
+#include "tests/board/scratch_folder.h"
+#include "tests/effects/sine_wav.h"
 #include "ui/window_builder_win32.h"
 #include "ui/window_description.h"
 
 namespace ravelko {
 namespace {
 
-using testing::TempFolder;
+using testing::exists;
+using testing::namesIn;
+using testing::readBytes;
+using testing::ScratchFolder;
+using testing::sineWav;
+using testing::writeBytes;
+
+std::string contentOf(const std::string& utf8Path) { return readBytes(utf8Path).value_or(""); }
 
 struct RecordingPlayer final : ClipPlayer {
   void play(const std::string& path, double gainDb) override {
@@ -39,30 +45,6 @@ struct RecordingPlayer final : ClipPlayer {
   std::vector<std::string> played;
   std::vector<double> gains;
 };
-
-// One second of a 16-bit mono sine: a sound the import takes.
-void writeTone(const std::string& utf8Path, double amplitude) {
-  constexpr std::uint32_t kRate = 22050;
-  std::vector<std::int16_t> samples(kRate);
-  for (std::size_t n = 0; n < samples.size(); ++n) {
-    samples[n] = static_cast<std::int16_t>(amplitude * std::sin(2 * M_PI * 440.0 * n / kRate));
-  }
-  const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
-  std::ofstream out(std::filesystem::path(wideFromUtf8(utf8Path)), std::ios::binary);
-  auto put = [&out](std::uint32_t value, int size) { out.write(reinterpret_cast<const char*>(&value), size); };
-  out.write("RIFF", 4);
-  put(36 + bytes, 4);
-  out.write("WAVEfmt ", 8);
-  put(16, 4), put(1, 2), put(1, 2), put(kRate, 4), put(kRate * 2, 4), put(2, 2), put(16, 2);
-  out.write("data", 4);
-  put(bytes, 4);
-  out.write(reinterpret_cast<const char*>(samples.data()), bytes);
-}
-
-std::string contentOf(const std::string& utf8Path) {
-  std::ifstream in(std::filesystem::path(wideFromUtf8(utf8Path)), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // What Windows hands a window that files are dropped on: their wide paths
 // after a DROPFILES header, at a point of the window's client area.
@@ -133,9 +115,9 @@ class OwnBoardWin32Test : public ::testing::Test {
     return text;
   }
 
-  TempFolder folder;
-  const std::string ini = folder / "配置" + "\\board.ini";
-  const std::string sounds = folder / "配置" + "\\sounds";
+  ScratchFolder folder{"自己的板-"};
+  const std::string ini = folder / "配置\\board.ini";
+  const std::string sounds = folder / "配置\\sounds";
   std::unique_ptr<MainWindow> window;
   RecordingPlayer player;
   std::unique_ptr<EffectBoard> board;
@@ -145,7 +127,7 @@ class OwnBoardWin32Test : public ::testing::Test {
 
 TEST_F(OwnBoardWin32Test, ASoundDroppedOnAClipCellIsTakenAndPlayedFromItsCopy) {
   const std::string tone = folder / "我的 掌声.wav";
-  writeTone(tone, 8000);
+  writeBytes(tone, sineWav(440, 1.0, 0.25));
   dropOn(button("按钮_播放72"), {tone});
   ASSERT_TRUE(settle());
   EXPECT_TRUE(told.empty()) << told.front();
@@ -156,7 +138,7 @@ TEST_F(OwnBoardWin32Test, ASoundDroppedOnAClipCellIsTakenAndPlayedFromItsCopy) {
   EXPECT_NE(*found->second.sound, tone);  // the copy, not the original
   EXPECT_EQ(contentOf(*found->second.sound), contentOf(tone));
   EXPECT_NE(contentOf(ini).find("sound="), std::string::npos);
-  std::filesystem::remove(std::filesystem::path(wideFromUtf8(tone)));
+  std::filesystem::remove(testing::pathFromUtf8(tone));
   SendMessageW(button("按钮_播放72"), BM_CLICK, 0, 0);
   ASSERT_EQ(player.played.size(), 1u);
   EXPECT_EQ(player.played[0], *found->second.sound);
@@ -166,8 +148,8 @@ TEST_F(OwnBoardWin32Test, ASoundDroppedOnAClipCellIsTakenAndPlayedFromItsCopy) {
 TEST_F(OwnBoardWin32Test, DropsThatAreNotOneSoundOnAClipCellChangeNothing) {
   const std::string tone = folder / "tone.wav";
   const std::string notes = folder / "notes.mp3";
-  writeTone(tone, 8000);
-  std::ofstream(std::filesystem::path(wideFromUtf8(notes))) << "only text\n";
+  writeBytes(tone, sineWav(440, 1.0, 0.25));
+  writeBytes(notes, "only text\n");
   dropOn(button("按钮_播放72"), {tone, tone});  // two files
   dropOn(button("按钮4"), {tone});              // the pause cell
   dropOn(button("列表框1"), {tone});            // the playlist
@@ -179,8 +161,7 @@ TEST_F(OwnBoardWin32Test, DropsThatAreNotOneSoundOnAClipCellChangeNothing) {
   ASSERT_EQ(told.size(), 1u);
   EXPECT_FALSE(told[0].empty());
   EXPECT_TRUE(own->current().empty());
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(wideFromUtf8(sounds))) &&
-               !std::filesystem::is_empty(std::filesystem::path(wideFromUtf8(sounds))));
+  EXPECT_TRUE(namesIn(sounds).empty());
 }
 
 TEST_F(OwnBoardWin32Test, CaptionKeyAndRestoreAreWrittenAndShown) {
@@ -208,8 +189,8 @@ TEST_F(OwnBoardWin32Test, ABoardIniWrittenByAnotherProgramIsShown) {
   const std::string text = "[" + std::to_string(cell.row) + "," + std::to_string(cell.column) +
                            "]\ncaption=别人改的\n";
   const std::string fresh = folder / "board.ini.new";
-  std::ofstream(std::filesystem::path(wideFromUtf8(fresh)), std::ios::binary) << text;
-  std::filesystem::create_directories(std::filesystem::path(wideFromUtf8(ini)).parent_path());
+  writeBytes(fresh, text);
+  std::filesystem::create_directories(testing::pathFromUtf8(ini).parent_path());
   ASSERT_TRUE(MoveFileExW(wideFromUtf8(fresh).c_str(), wideFromUtf8(ini).c_str(), MOVEFILE_REPLACE_EXISTING));
   EXPECT_TRUE(until([this] { return captionOf("按钮_播放72") == L"别人改的"; }));
 }
