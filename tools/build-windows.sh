@@ -7,8 +7,10 @@
 # build-windows/deps/ (tools/windows-deps.sh); the program is cross-built
 # with mingw-w64 (static runtime: no DLL beside it but the skinning library it
 # writes itself), in the same build as tools/windows-tests.sh, so neither
-# rebuilds the other's work; the zip's copy goes without its debug symbols. The zip holds ravelko.exe, the clips, the licence, the clips'
-# credits and licence texts, and 说明.txt.
+# rebuilds the other's work; the zip's copy goes without its debug symbols.
+# The zip holds ravelko.exe, the clips, the licence, the clips' credits and
+# licence texts, the licences of the libraries built into ravelko.exe, and
+# 说明.txt.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -37,6 +39,22 @@ rm -rf "$build/package" && mkdir -p "$stage"
 cp "$bin"/*.mp3 LICENSE "$stage/"
 x86_64-w64-mingw32-strip -o "$stage/ravelko.exe" "$bin/ravelko.exe"
 cp -r "$bin/doc" "$stage/doc"
+# Each library linked into ravelko.exe, with its copyright and licence as
+# Debian's source package states them (the upstream's own text where the
+# package came without Debian's files).
+notices=$stage/doc/third-party
+mkdir -p "$notices"
+for pkg in mpg123 libjpeg-turbo libogg flac libvorbis opus libsndfile libebur128; do
+  source_dir=$build/deps/src/$pkg
+  if [ -f "$source_dir/debian/copyright" ]; then
+    cp "$source_dir/debian/copyright" "$notices/$pkg.txt"
+  elif [ -f "$source_dir/COPYING" ]; then
+    cp "$source_dir/COPYING" "$notices/$pkg.txt"
+  else
+    echo "build-windows: no licence text for $pkg in $source_dir; no zip made" >&2
+    exit 1
+  fi
+done
 # Notepad on every Windows version reads UTF-8 with its mark and CR LF lines.
 {
   printf '\xEF\xBB\xBF'

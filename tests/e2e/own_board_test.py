@@ -28,6 +28,10 @@ FIXTURES = os.path.join(HERE, "..", "fixtures", "audio")
 # The first item of a clip cell's menu, and the third.
 REPLACE, RESTORE = 1, 3
 HEARD = 2000  # a tone this loud (in sample units) sounds
+# How long a step may take before it counts as not coming: generous, since
+# the sanitizer builds decode and measure a sound several times slower; a
+# step that comes ends the wait at once.
+SLOW_STEP = 30
 
 
 def write_tone(path, hz, amplitude, seconds, rate=22050):
@@ -71,7 +75,7 @@ class OwnBoardTest(unittest.TestCase):
         """Right-clicks the cell and picks its menu's item-th item by keys."""
         before = len(self.windows(program))
         program.click(*cell_centre(*cell), button=3)
-        self.assertTrue(harness.wait_for(lambda: len(self.windows(program)) > before, 5),
+        self.assertTrue(harness.wait_for(lambda: len(self.windows(program)) > before, SLOW_STEP),
                         "no menu opened")
         harness.run("xdotool", "key", *(["Down"] * item), "Return")
 
@@ -80,7 +84,7 @@ class OwnBoardTest(unittest.TestCase):
         until board.ini names the cell or the program said why not."""
         before = self.board_ini()
         self.menu_item(program, cell, REPLACE)
-        chooser = harness.wait_for(lambda: dialog.dialog_window(program), 10)
+        chooser = harness.wait_for(lambda: dialog.dialog_window(program), SLOW_STEP)
         self.assertTrue(chooser, "no file dialog")
         harness.run("xdotool", "windowactivate", "--sync", chooser, check=False)
         harness.run("xdotool", "key", "--clearmodifiers", "ctrl+a")
@@ -90,7 +94,7 @@ class OwnBoardTest(unittest.TestCase):
             if harness.wait_for(lambda: dialog.dialog_window(program) != chooser, 1.5):
                 break
         return harness.wait_for(
-            lambda: self.board_ini() != before or self.message_box(program), 20)
+            lambda: self.board_ini() != before or self.message_box(program), 2 * SLOW_STEP)
 
     def windows(self, program):
         return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid),
