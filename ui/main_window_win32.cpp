@@ -252,8 +252,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       window_ = nullptr;
       // Jobs posted before the window went are dropped, not leaked; a post
       // racing with this finds no window or fails, and drops its own.
+      // Wine hands out a pending WM_QUIT whatever the filter: it goes back.
       MSG queued;
       while (PeekMessageW(&queued, gone, kRunJob, kRunJob, PM_REMOVE)) {
+        if (queued.message == WM_QUIT) {
+          PostQuitMessage(static_cast<int>(queued.wParam));
+          break;
+        }
         delete reinterpret_cast<std::function<void()>*>(queued.lParam);
       }
       return DefWindowProcW(gone, message, wParam, lParam);
