@@ -31,6 +31,13 @@ void Application::start() {
   });
   ownBoard_->onShown([this](const BoardCustomisation& cells) { keys_->bind(cells); });
   ownBoard_->onHotkeyNote([this](CellAddress cell) { return keys_->refusal(cell); });
+  ownBoard_->onKeyDialog([this](bool open) {
+    if (open) {
+      keys_->releaseAll();
+    } else {
+      keys_->bind(ownBoard_->current());
+    }
+  });
   keys_->onRefused([this](CellAddress, const std::wstring& why) { ownBoard_->tell(utf8FromWide(why)); });
   window_->onDropFiles([this](HWND under, const std::vector<std::string>& files) {
     ownBoard_->dropped(under, files);

@@ -30,6 +30,8 @@ class BoardHotkeys {
   void bind(const BoardCustomisation& cells);
   // A WM_HOTKEY with that id: clicks its cell.
   void pressed(int id);
+  // Gives every key back until the next bind.
+  void releaseAll();
 
   // Why the cell's key acts nowhere, for the host; empty when it acts or
   // the cell has none.
@@ -40,8 +42,6 @@ class BoardHotkeys {
   }
 
  private:
-  void releaseAll();
-
   HWND window_;
   EffectBoard& board_;
   std::map<int, CellAddress> taken_;  // hotkey id -> cell

@@ -160,8 +160,10 @@ void OwnBoard::restore(CellAddress cell) {
 void OwnBoard::editHotkey(CellAddress cell) {
   std::optional<std::string> current;
   if (const auto found = current_.cells.find(cell); found != current_.cells.end()) current = found->second.hotkey;
-  const HotkeyAnswer answer = askHotkey(window_.handle(), board_.caption(cell), current,
-                                        hotkeyNote_ ? hotkeyNote_(cell) : std::wstring());
+  const std::wstring note = hotkeyNote_ ? hotkeyNote_(cell) : std::wstring();
+  if (keyDialog_) keyDialog_(true);
+  const HotkeyAnswer answer = askHotkey(window_.handle(), board_.caption(cell), current, note);
+  if (keyDialog_) keyDialog_(false);
   switch (answer.kind) {
     case HotkeyAnswer::Kind::kChosen:
       setHotkey(cell, answer.key);

@@ -53,6 +53,10 @@ class OwnBoard {
   void onTell(Tell tell) { tell_ = std::move(tell); }
   // A line for the key dialog about the cell's key (why it does not act), or empty.
   void onHotkeyNote(std::function<std::wstring(CellAddress)> note) { hotkeyNote_ = std::move(note); }
+  // Told true when the key dialog opens and false when it closes: the
+  // board's keys are given back meanwhile, so that pressing one records it
+  // rather than clicking its cell.
+  void onKeyDialog(std::function<void(bool open)> keyDialog) { keyDialog_ = std::move(keyDialog); }
   const BoardCustomisation& current() const { return current_.cells; }
 
   // Adds the cell menu's items, numbered from firstId, when under is a cell
@@ -100,6 +104,7 @@ class OwnBoard {
   Shown shown_;
   Tell tell_;
   std::function<std::wstring(CellAddress)> hotkeyNote_;
+  std::function<void(bool)> keyDialog_;
   BoardOnDisk current_;
   std::optional<CellAddress> menuCell_;  // the cell whose menu is open
   int pending_ = 0;
