@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
 
@@ -10,6 +12,10 @@ namespace ravelko {
 
 void fatalError(const Text& message) {
   const Text text = fatalErrorText(message);
+  // The text's own CR LF, byte for byte as on Linux: a text-mode stream
+  // would write each as CR CR LF.
+  std::fflush(stderr);
+  _setmode(_fileno(stderr), _O_BINARY);
   std::fputs(utf8FromText(text).c_str(), stderr);
   std::fflush(stderr);
 
