@@ -1,9 +1,6 @@
 #include "skin/skin_installer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -15,14 +12,20 @@
 #include "platform/external_libraries.h"
 #include "platform/file_io.h"
 #include "skin/skin_catalogue.h"
+#include "tests/skin/library_entry.h"
+#include "tests/skin/loaded_library.h"
 #include "tests/skin/skin_test_folder.h"
 
 namespace ravelko {
 namespace {
 
+using testing_support::EntryState;
+using testing_support::ExistingEntry;
 using testing_support::isMapped;
 using testing_support::recordOfLoaded;
 using testing_support::ScratchFolder;
+using testing_support::setOldTime;
+using testing_support::stateOf;
 
 const Text kMissingExport =
     textFromUtf8("无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”");
@@ -51,9 +54,8 @@ TEST_F(SkinInstallerTest, FirstDeployWritesTheCarriedImageByteForByte) {
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written, image());
   // It is the library itself, ready to load.
-  EXPECT_EQ(std::string(written.begin(), written.begin() + 4),
-            "\x7f"
-            "ELF");
+  const std::string_view magic = testing_support::loadableLibraryMagic();
+  EXPECT_EQ(std::string(written.begin(), written.begin() + magic.size()), magic);
 }
 
 TEST_F(SkinInstallerTest, DeployIntoAFolderThatCannotBeWrittenIsSilent) {
@@ -63,37 +65,6 @@ TEST_F(SkinInstallerTest, DeployIntoAFolderThatCannotBeWrittenIsSilent) {
   EXPECT_FALSE(std::filesystem::exists(missing));
   EXPECT_TRUE(fatalMessages_.empty());
 }
-
-struct EntryState {
-  bool exists = false;
-  mode_t mode = 0;
-  off_t size = 0;
-  timespec modified{};
-  ByteSet content;
-};
-
-EntryState stateOf(const std::string& path) {
-  EntryState state;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return state;
-  state.exists = true;
-  state.mode = st.st_mode;
-  state.size = st.st_size;
-  state.modified = st.st_mtim;
-  state.content = readWholeFile(path);
-  return state;
-}
-
-void setOldTime(const std::string& path) {
-  // A time far in the past, so a rewrite cannot hide within the clock's grain.
-  const timespec times[2] = {{946684800, 0}, {946684800, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
-
-struct ExistingEntry {
-  const char* name;
-  std::function<void(const std::string& path)> make;
-};
 
 class SkinInstallerKeeps : public SkinInstallerTest,
                            public testing::WithParamInterface<ExistingEntry> {};
@@ -108,38 +79,42 @@ TEST_P(SkinInstallerKeeps, AnEntryOfTheLibrarysName) {
   installerIn(folder.path()).deployLibrary();
 
   EntryState after = stateOf(folder.library());
-  EXPECT_EQ(after.mode, before.mode);
+  EXPECT_EQ(after.kind, before.kind);
   EXPECT_EQ(after.size, before.size);
   EXPECT_EQ(after.content, before.content);
-  EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
-  EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+  EXPECT_EQ(after.modifiedNs, before.modifiedNs);
 }
 
-const ExistingEntry kExistingEntries[] = {
-    {"ZeroLengthFile", [](const std::string& p) { createFileWith(p, {}); }},
-    {"ForeignFile",
-     [](const std::string& p) {
-       createFileWith(p, {'M', 'Z', 0x90, 0, 1, 2});
-     }},
-    {"EarlierDeploy",
-     [](const std::string& p) {
-       std::span<const std::uint8_t> image = skinLibraryImage();
-       createFileWith(p, ByteSet(image.begin(), image.end()));
-     }},
-    {"ReadOnlyFile",
-     [](const std::string& p) {
-       createFileWith(p, {1, 2, 3});
-       chmod(p.c_str(), 0400);
-     }},
-    {"Folder",
-     [](const std::string& p) {
-       mkdir(p.c_str(), 0755);
-       createFileWith(p + "/inside", {'x'});
-     }},
-    {"DanglingLink", [](const std::string& p) { ASSERT_EQ(symlink("nowhere", p.c_str()), 0); }},
-};
+std::vector<ExistingEntry> existingEntries() {
+  std::vector<ExistingEntry> entries = {
+      {"ZeroLengthFile", [](const std::string& p) { createFileWith(p, {}); }},
+      {"ForeignFile",
+       [](const std::string& p) {
+         createFileWith(p, {'M', 'Z', 0x90, 0, 1, 2});
+       }},
+      {"EarlierDeploy",
+       [](const std::string& p) {
+         std::span<const std::uint8_t> image = skinLibraryImage();
+         createFileWith(p, ByteSet(image.begin(), image.end()));
+       }},
+      {"ReadOnlyFile",
+       [](const std::string& p) {
+         createFileWith(p, {1, 2, 3});
+         testing_support::makeReadOnly(p);
+       }},
+      {"Folder",
+       [](const std::string& p) {
+         std::filesystem::create_directory(p);
+         createFileWith(p + "/inside", {'x'});
+       }},
+  };
+  for (const ExistingEntry& entry : testing_support::entriesOnlyThisSystemHas()) {
+    entries.push_back(entry);
+  }
+  return entries;
+}
 
-INSTANTIATE_TEST_SUITE_P(Entries, SkinInstallerKeeps, testing::ValuesIn(kExistingEntries),
+INSTANTIATE_TEST_SUITE_P(Entries, SkinInstallerKeeps, testing::ValuesIn(existingEntries()),
                          [](const testing::TestParamInfo<ExistingEntry>& info) {
                            return std::string(info.param.name);
                          });
@@ -153,8 +128,7 @@ TEST_F(SkinInstallerTest, SecondDeployLeavesTheFirstOnesFileUntouched) {
   installerIn(folder.path()).deployLibrary();
   EntryState second = stateOf(folder.library());
   EXPECT_EQ(second.content, image());
-  EXPECT_EQ(second.modified.tv_sec, first.modified.tv_sec);
-  EXPECT_EQ(second.modified.tv_nsec, first.modified.tv_nsec);
+  EXPECT_EQ(second.modifiedNs, first.modifiedNs);
 }
 
 struct SkinNumberCase {
@@ -236,22 +210,22 @@ const UnloadableCase kUnloadable[] = {
     {"FolderNotWritable", [](const std::string&) {}},
     {"ZeroLengthFile",
      [](const std::string& f) {
-       mkdir(f.c_str(), 0755);
+       std::filesystem::create_directory(f);
        createFileWith(f + "/SkinH_EL.dll", {});
      }},
     {"ForeignFile",
      [](const std::string& f) {
-       mkdir(f.c_str(), 0755);
+       std::filesystem::create_directory(f);
        createFileWith(f + "/SkinH_EL.dll", {'M', 'Z', 0x90, 0});
      }},
     {"FolderOfThatName",
      [](const std::string& f) {
-       mkdir(f.c_str(), 0755);
-       mkdir((f + "/SkinH_EL.dll").c_str(), 0755);
+       std::filesystem::create_directory(f);
+       std::filesystem::create_directory(f + "/SkinH_EL.dll");
      }},
     {"LibraryWithoutTheExport",
      [](const std::string& f) {
-       mkdir(f.c_str(), 0755);
+       std::filesystem::create_directory(f);
        std::filesystem::copy_file(NO_EXPORT_LIBRARY, f + "/SkinH_EL.dll");
      }},
 };
