@@ -55,7 +55,8 @@ std::optional<int> runChildModeIfAsked() {
   int count = 0;
   std::unique_ptr<wchar_t*, decltype(&LocalFree)> argv(
       CommandLineToArgvW(GetCommandLineW(), &count), &LocalFree);
-  if (argv == nullptr || count < 3 || std::wstring(argv.get()[1]) != kChildFlag) return std::nullopt;
+  if (argv == nullptr || count < 3 || std::wstring(argv.get()[1]) != kChildFlag)
+    return std::nullopt;
   const auto mode = modes().find(utf8FromWide(argv.get()[2]));
   if (mode == modes().end()) return 2;
   std::vector<std::string> arguments;
@@ -65,8 +66,10 @@ std::optional<int> runChildModeIfAsked() {
 
 ChildProcess::ChildProcess(const std::string& mode, const std::vector<std::string>& arguments) {
   const std::wstring program = ownPath();
-  std::wstring commandLine = quoted(program) + L" " + kChildFlag + L" " + quoted(wideFromUtf8(mode));
-  for (const std::string& argument : arguments) commandLine += L" " + quoted(wideFromUtf8(argument));
+  std::wstring commandLine =
+      quoted(program) + L" " + kChildFlag + L" " + quoted(wideFromUtf8(mode));
+  for (const std::string& argument : arguments)
+    commandLine += L" " + quoted(wideFromUtf8(argument));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};

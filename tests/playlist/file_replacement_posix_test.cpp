@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "ordinary_user.h"
 #include "platform/file_io.h"
 #include "playlist/playlist_file.h"
-#include "ordinary_user.h"
 #include "test_support.h"
 #include "tests/playlist/lock_wait_check.h"
 
@@ -20,12 +20,12 @@ namespace ravelko {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::asOrdinaryUser;
 using testing::gbk;
 using testing::readFile;
+using testing::stderrOf;
 using testing::TempFolder;
 using testing::writeFile;
-using testing::asOrdinaryUser;
-using testing::stderrOf;
 
 const std::string kHeader = gbk("[音乐]\r\n");
 
@@ -81,7 +81,8 @@ TEST(FileReplacement, ALinkLoopOrAMissingFolderIsSaidAndChangesNothing) {
   for (const char* name : {"loop.ini", "music.ini"}) {
     SCOPED_TRACE(name);
     bool added = true;
-    const std::string said = stderrOf([&] { added = PlaylistFile(folder / name).add("A", "/a.mp3"); });
+    const std::string said =
+        stderrOf([&] { added = PlaylistFile(folder / name).add("A", "/a.mp3"); });
     EXPECT_FALSE(added);
     EXPECT_NE(said.find("not updated"), std::string::npos) << said;
     EXPECT_TRUE(fs::is_symlink(folder / name));

@@ -32,8 +32,8 @@ const ChildMode kAddOnce("add-once", [](const std::vector<std::string>& argument
 class OpenedElsewhere {
  public:
   OpenedElsewhere(const std::string& path, DWORD share)
-      : handle_(CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, share, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+      : handle_(CreateFileW(wideFromUtf8(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~OpenedElsewhere() { close(); }
   OpenedElsewhere(const OpenedElsewhere&) = delete;
   OpenedElsewhere& operator=(const OpenedElsewhere&) = delete;

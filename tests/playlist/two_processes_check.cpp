@@ -24,9 +24,9 @@ struct Step {
 
 // Names of the kinds that once went wrong, one set per process.
 Text nameOf(int process, int index) {
-  static const Text kinds[] = {"[01] Dog", "[MV] glass", gbk("a＝b"), gbk("晚安"), " lead",
-                               "trail ", gbk("Café"), "Live.Set", gbk("노래 🎵"), "song",
-                               "Song", "x"};
+  static const Text kinds[] = {"[01] Dog",    "[MV] glass", gbk("a＝b"), gbk("晚安"),
+                               " lead",       "trail ",     gbk("Café"), "Live.Set",
+                               gbk("노래 🎵"), "song",       "Song",      "x"};
   return kinds[index % std::size(kinds)] + " " + std::to_string(process) + "-" +
          std::to_string(index);
 }

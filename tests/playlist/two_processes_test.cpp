@@ -32,7 +32,8 @@ TEST(TwoProcesses, NoChangeIsLost) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      testing::writeFile(doneFile(folder, process), testing::runTwoProcessesPlan(ini, process, seed));
+      testing::writeFile(doneFile(folder, process),
+                         testing::runTwoProcessesPlan(ini, process, seed));
       _exit(0);
     }
     children.push_back(child);

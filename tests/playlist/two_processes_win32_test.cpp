@@ -16,8 +16,8 @@ namespace {
 // Arguments: music.ini, the process's number, the seed, where it leaves what it made.
 const ChildMode kRunPlan("two-processes-plan", [](const std::vector<std::string>& arguments) {
   if (arguments.size() != 4) return 2;
-  const std::string done = runTwoProcessesPlan(
-      arguments[0], std::stoi(arguments[1]), static_cast<unsigned>(std::stoul(arguments[2])));
+  const std::string done = runTwoProcessesPlan(arguments[0], std::stoi(arguments[1]),
+                                               static_cast<unsigned>(std::stoul(arguments[2])));
   writeFile(arguments[3], done);
   return 0;
 });
@@ -33,15 +33,14 @@ TEST(TwoProcesses, NoChangeIsLost) {
   std::vector<HANDLE> handles;
   for (int process = 0; process < kTwoProcesses; ++process) {
     children.push_back(std::make_unique<ChildProcess>(
-        "two-processes-plan",
-        std::vector<std::string>{ini, std::to_string(process), std::to_string(seed),
-                                 doneFile(process)}));
+        "two-processes-plan", std::vector<std::string>{ini, std::to_string(process),
+                                                       std::to_string(seed), doneFile(process)}));
     ASSERT_TRUE(children.back()->started()) << "process " << process << " not started";
     handles.push_back(children.back()->handle());
   }
-  ASSERT_EQ(WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), TRUE,
-                                   120000),
-            WAIT_OBJECT_0)
+  ASSERT_EQ(
+      WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), TRUE, 120000),
+      WAIT_OBJECT_0)
       << "the processes did not end";
   std::vector<std::string> done;
   for (int process = 0; process < kTwoProcesses; ++process) {

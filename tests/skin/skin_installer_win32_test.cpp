@@ -1,8 +1,9 @@
 // The installer on Windows: the library it writes beside the program is
 // hidden, as the program has always left it; one already there keeps the
 // attributes the user gave it (skin_installer_test.cpp).
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/encoding.h"
 #include "platform/external_libraries.h"

@@ -40,3 +40,14 @@ target_compile_definitions(skin_search_path_tests PRIVATE
   SEARCHED_LIBRARY="Z:$<TARGET_FILE:skin_searched_recorder>")
 add_test(NAME windows.skin_search_path_tests COMMAND skin_search_path_tests)
 set_tests_properties(windows.skin_search_path_tests PROPERTIES LABELS windows TIMEOUT 300)
+
+# Starts up to the skin with the real library and the real fatal box, which
+# Wine shows on the test session's display.
+add_executable(skin_start skin_start_win32.cpp)
+target_link_libraries(skin_start PRIVATE ravelko_skin shell32)
+set_target_properties(skin_start PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+ravelko_windows_test(skin_start_tests SOURCES skin_start_win32_test.cpp
+  LIBS ravelko_platform
+  DEFINITIONS SKIN_START="Z:$<TARGET_FILE:skin_start>"
+              BUILT_LIBRARY="Z:$<TARGET_FILE:skinh_el>")
+add_dependencies(skin_start_tests skin_start)
