@@ -45,12 +45,14 @@ class SkinInstallerTest : public testing::Test {
   }
 
   std::vector<Text> fatalMessages_;
+  // The run folder. A member, so that it goes after TearDown has released
+  // the libraries loaded from it: Windows keeps a loaded library's file.
+  const ScratchFolder folder_;
 };
 
 TEST_F(SkinInstallerTest, FirstDeployWritesTheCarriedImageByteForByte) {
-  ScratchFolder folder;
-  installerIn(folder.path()).deployLibrary();
-  ByteSet written = readWholeFile(folder.library());
+  installerIn(folder_.path()).deployLibrary();
+  ByteSet written = readWholeFile(folder_.library());
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written, image());
   // It is the library itself, ready to load.
@@ -59,8 +61,7 @@ TEST_F(SkinInstallerTest, FirstDeployWritesTheCarriedImageByteForByte) {
 }
 
 TEST_F(SkinInstallerTest, DeployIntoAFolderThatCannotBeWrittenIsSilent) {
-  ScratchFolder folder;
-  std::string missing = folder.path() + "/no/such/folder";
+  std::string missing = folder_.path() + "/no/such/folder";
   installerIn(missing).deployLibrary();
   EXPECT_FALSE(std::filesystem::exists(missing));
   EXPECT_TRUE(fatalMessages_.empty());
@@ -70,15 +71,14 @@ class SkinInstallerKeeps : public SkinInstallerTest,
                            public testing::WithParamInterface<ExistingEntry> {};
 
 TEST_P(SkinInstallerKeeps, AnEntryOfTheLibrarysName) {
-  ScratchFolder folder;
-  GetParam().make(folder.library());
-  setOldTime(folder.library());
-  EntryState before = stateOf(folder.library());
+  GetParam().make(folder_.library());
+  setOldTime(folder_.library());
+  EntryState before = stateOf(folder_.library());
   ASSERT_TRUE(before.exists);
 
-  installerIn(folder.path()).deployLibrary();
+  installerIn(folder_.path()).deployLibrary();
 
-  EntryState after = stateOf(folder.library());
+  EntryState after = stateOf(folder_.library());
   EXPECT_EQ(after.kind, before.kind);
   EXPECT_EQ(after.size, before.size);
   EXPECT_EQ(after.content, before.content);
@@ -120,13 +120,12 @@ INSTANTIATE_TEST_SUITE_P(Entries, SkinInstallerKeeps, testing::ValuesIn(existing
                          });
 
 TEST_F(SkinInstallerTest, SecondDeployLeavesTheFirstOnesFileUntouched) {
-  ScratchFolder folder;
-  SkinInstaller installer = installerIn(folder.path());
+  SkinInstaller installer = installerIn(folder_.path());
   installer.deployLibrary();
-  setOldTime(folder.library());
-  EntryState first = stateOf(folder.library());
-  installerIn(folder.path()).deployLibrary();
-  EntryState second = stateOf(folder.library());
+  setOldTime(folder_.library());
+  EntryState first = stateOf(folder_.library());
+  installerIn(folder_.path()).deployLibrary();
+  EntryState second = stateOf(folder_.library());
   EXPECT_EQ(second.content, image());
   EXPECT_EQ(second.modifiedNs, first.modifiedNs);
 }
@@ -140,12 +139,11 @@ class SkinInstallerPasses : public SkinInstallerTest,
                             public testing::WithParamInterface<SkinNumberCase> {};
 
 TEST_P(SkinInstallerPasses, TheSkinOfItsNumberOrNothing) {
-  ScratchFolder folder;
-  std::filesystem::copy_file(ATTACH_RECORDER, folder.library());
-  installerIn(folder.path()).installAndApply(GetParam().number);
+  std::filesystem::copy_file(ATTACH_RECORDER, folder_.library());
+  installerIn(folder_.path()).installAndApply(GetParam().number);
 
   EXPECT_TRUE(fatalMessages_.empty());
-  const AttachRecord* record = recordOfLoaded(folder.library());
+  const AttachRecord* record = recordOfLoaded(folder_.library());
   ASSERT_NE(record, nullptr) << "the library was not loaded, or not kept loaded";
   EXPECT_EQ(record->calls, 1);
   std::span<const std::uint8_t> skin = skinCatalogue(GetParam().number);
@@ -178,11 +176,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, SkinInstallerPasses, testing::ValuesIn(kSkinNu
 
 TEST_F(SkinInstallerTest, DeploysBeforeItCalls) {
   // An empty folder: the library the installer writes is the one it loads.
-  ScratchFolder folder;
-  installerIn(folder.path()).installAndApply(0);
+  installerIn(folder_.path()).installAndApply(0);
   EXPECT_TRUE(fatalMessages_.empty());
-  EXPECT_EQ(readWholeFile(folder.library()), image());
-  EXPECT_TRUE(isMapped(folder.library()));
+  EXPECT_EQ(readWholeFile(folder_.library()), image());
+  EXPECT_TRUE(isMapped(folder_.library()));
 }
 
 struct UnloadableCase {
@@ -194,15 +191,14 @@ class SkinInstallerFails : public SkinInstallerTest,
                            public testing::WithParamInterface<UnloadableCase> {};
 
 TEST_P(SkinInstallerFails, WithTheFatalMessageAndNoCall) {
-  ScratchFolder scratch;
-  std::string folder = scratch.path() + "/run";
-  GetParam().make(folder);
-  installerIn(folder).installAndApply(10);
+  std::string run = folder_.path() + "/run";
+  GetParam().make(run);
+  installerIn(run).installAndApply(10);
   ASSERT_EQ(fatalMessages_.size(), 1u);
   EXPECT_EQ(fatalMessages_[0], kMissingExport);
   // Nothing of that name stays loaded: neither a module without the export
   // nor anything else.
-  EXPECT_FALSE(isMapped(folder + "/SkinH_EL.dll"));
+  EXPECT_FALSE(isMapped(run + "/SkinH_EL.dll"));
 }
 
 const UnloadableCase kUnloadable[] = {
