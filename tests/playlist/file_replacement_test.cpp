@@ -18,7 +18,6 @@ namespace {
 using testing::gbk;
 using testing::isStillReadOnly;
 using testing::makeReadOnly;
-using testing::makeWritable;
 using testing::readFile;
 using testing::saidByRefusedWrites;
 using testing::TempFolder;
@@ -35,7 +34,6 @@ TEST(FileReplacement, AReadOnlyPlaylistIsLeftAsItIsAndSaysSo) {
   EXPECT_EQ(readFile(ini), kHeader + "A=/a.mp3\r\n");
   EXPECT_NE(said.find(ini + " is read-only; left as it is"), std::string::npos) << said;
   EXPECT_TRUE(isStillReadOnly(ini));
-  makeWritable(ini);
 }
 
 TEST(FileReplacement, UpdateTellsTheVersionsItFoundAndLeft) {

@@ -12,7 +12,4 @@ bool makeReadOnly(const std::string& path);
 // Whether the file is still exactly as makeReadOnly left it.
 bool isStillReadOnly(const std::string& path);
 
-// Gives the file back its write permission, so that it can be removed.
-void makeWritable(const std::string& path);
-
 }  // namespace ravelko::testing

@@ -11,6 +11,4 @@ bool isStillReadOnly(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && (st.st_mode & 0777) == 0444;
 }
 
-void makeWritable(const std::string& path) { chmod(path.c_str(), 0644); }
-
 }  // namespace ravelko::testing

@@ -23,11 +23,4 @@ bool isStillReadOnly(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-void makeWritable(const std::string& path) {
-  const DWORD attributes = attributesOf(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    SetFileAttributesW(wideFromUtf8(path).c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
-  }
-}
-
 }  // namespace ravelko::testing
