@@ -2,8 +2,10 @@
 
 #include <shellapi.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "platform/wide_text.h"
 
@@ -73,12 +75,18 @@ ChildProcess::ChildProcess(const std::string& mode, const std::vector<std::strin
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &info)) {
-    return;
+  // Wine now and then refuses a start among many quick starts and ends;
+  // a moment later it goes.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &info)) {
+      CloseHandle(info.hThread);
+      process_ = info.hProcess;
+      return;
+    }
+    startError_ = GetLastError();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  CloseHandle(info.hThread);
-  process_ = info.hProcess;
 }
 
 ChildProcess::~ChildProcess() {

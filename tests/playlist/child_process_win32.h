@@ -34,6 +34,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return process_ != nullptr; }
+  // Why it could not be started (GetLastError), when it could not.
+  DWORD startError() const { return startError_; }
   HANDLE handle() const { return process_; }
   // Waits for the end; its exit code, or nothing when it did not end within
   // timeout.
@@ -43,6 +45,7 @@ class ChildProcess {
 
  private:
   HANDLE process_ = nullptr;
+  DWORD startError_ = ERROR_SUCCESS;
 };
 
 }  // namespace ravelko::testing

@@ -29,7 +29,7 @@ void startWriterAndTerminateItAfter(const std::string& ini, std::chrono::microse
   ASSERT_NE(ready, nullptr);
   ChildProcess writer("add-and-remove-forever", {ini, name});
   if (!writer.started()) CloseHandle(ready);
-  ASSERT_TRUE(writer.started());
+  ASSERT_TRUE(writer.started()) << "error " << writer.startError();
   // The writer may also end before it is ready: that is a failure, not a hang.
   const HANDLE either[] = {ready, writer.handle()};
   const DWORD woken = WaitForMultipleObjects(2, either, FALSE, 60000);

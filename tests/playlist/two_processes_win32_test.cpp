@@ -35,7 +35,8 @@ TEST(TwoProcesses, NoChangeIsLost) {
     children.push_back(std::make_unique<ChildProcess>(
         "two-processes-plan", std::vector<std::string>{ini, std::to_string(process),
                                                        std::to_string(seed), doneFile(process)}));
-    ASSERT_TRUE(children.back()->started()) << "process " << process << " not started";
+    ASSERT_TRUE(children.back()->started())
+        << "process " << process << " not started: error " << children.back()->startError();
     handles.push_back(children.back()->handle());
   }
   ASSERT_EQ(
