@@ -1,31 +1,27 @@
-// How music.ini is replaced when the user's setup is not the usual one: a
-// read-only file or folder, a symbolic link (dangling, relative, looping),
-// another process holding the lock. Each refusal is said on stderr.
+// How music.ini is replaced when the user made it read-only, and what an
+// update tells of the versions it found and left: the same on every system.
+// (file_replacement_posix_test.cpp and file_replacement_win32_test.cpp hold
+// what each system's file rules add.) Each refusal is said on stderr.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/file_io.h"
-#include "platform/file_lock.h"
 #include "playlist/playlist_file.h"
-#include "ordinary_user.h"
-#include "test_support.h"
+#include "tests/playlist/read_only_file.h"
+#include "tests/playlist/refused_writes.h"
+#include "tests/playlist/test_support.h"
 
 namespace ravelko {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::gbk;
+using testing::isStillReadOnly;
+using testing::makeReadOnly;
 using testing::readFile;
+using testing::saidByRefusedWrites;
 using testing::TempFolder;
 using testing::writeFile;
-using testing::asOrdinaryUser;
-using testing::stderrOf;
 
 const std::string kHeader = gbk("[音乐]\r\n");
 
@@ -33,101 +29,11 @@ TEST(FileReplacement, AReadOnlyPlaylistIsLeftAsItIsAndSaysSo) {
   TempFolder folder;
   const std::string ini = folder / "music.ini";
   writeFile(ini, kHeader + "A=/a.mp3\r\n");
-  ASSERT_EQ(chmod(ini.c_str(), 0444), 0);
-  PlaylistFile playlist(ini);
-  bool added = true, removed = true;
-  const std::string said = stderrOf([&] {
-    added = playlist.add("B", "/b.mp3");
-    removed = playlist.remove("A");
-  });
-  EXPECT_FALSE(added);
-  EXPECT_FALSE(removed);
+  ASSERT_TRUE(makeReadOnly(ini));
+  const std::string said = saidByRefusedWrites(ini);
   EXPECT_EQ(readFile(ini), kHeader + "A=/a.mp3\r\n");
   EXPECT_NE(said.find(ini + " is read-only; left as it is"), std::string::npos) << said;
-  struct stat st {};
-  ASSERT_EQ(stat(ini.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0444u);
-}
-
-TEST(FileReplacement, AWritablePlaylistInAReadOnlyFolderSaysWhyItIsNotUpdated) {
-  TempFolder folder;
-  const std::string box = folder / "box";
-  fs::create_directory(box);
-  const std::string ini = box + "/music.ini";
-  writeFile(ini, kHeader);
-  ASSERT_EQ(chmod(ini.c_str(), 0666), 0);
-  ASSERT_EQ(chmod(box.c_str(), 0555), 0);
-  ASSERT_EQ(chmod((folder / "").c_str(), 0755), 0);
-  const std::string said = stderrOf([&] {
-    EXPECT_TRUE(asOrdinaryUser([&] {
-      const bool added = PlaylistFile(ini).add("B", "/b.mp3");
-      std::fflush(stderr);
-      return !added;
-    }));
-  });
-  EXPECT_EQ(readFile(ini), kHeader);
-  EXPECT_NE(said.find("not updated: cannot write in its folder " + box), std::string::npos) << said;
-  chmod(box.c_str(), 0755);
-}
-
-TEST(FileReplacement, ALinkIsFollowedToItsTargetEvenWhenThatIsMissing) {
-  const struct {
-    const char* link;    // what music.ini points to, as the user wrote it
-    const char* target;  // the file that must hold the playlist, under the folder
-  } cases[] = {
-      {"kept/real.ini", "kept/real.ini"},  // relative and dangling
-      {"hop.ini", "kept/real.ini"},        // through a second link
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.link);
-    TempFolder folder;
-    fs::create_directory(folder / "kept");
-    fs::create_symlink("kept/real.ini", folder / "hop.ini");
-    fs::create_symlink(c.link, folder / "music.ini");
-    PlaylistFile playlist(folder / "music.ini");
-    EXPECT_TRUE(playlist.add("A", "/a.mp3"));
-    EXPECT_TRUE(fs::is_symlink(folder / "music.ini"));
-    EXPECT_EQ(readFile(folder / c.target), kHeader + "A=/a.mp3\r\n");
-    EXPECT_EQ(PlaylistFile(folder / "music.ini").pathOf("A"), "/a.mp3");  // as after a restart
-    EXPECT_TRUE(playlist.remove("A"));
-    EXPECT_EQ(readFile(folder / c.target), kHeader);
-  }
-}
-
-TEST(FileReplacement, ALinkLoopOrAMissingFolderIsSaidAndChangesNothing) {
-  TempFolder folder;
-  fs::create_symlink("loop.ini", folder / "loop.ini");
-  fs::create_symlink("gone/real.ini", folder / "music.ini");
-  for (const char* name : {"loop.ini", "music.ini"}) {
-    SCOPED_TRACE(name);
-    bool added = true;
-    const std::string said = stderrOf([&] { added = PlaylistFile(folder / name).add("A", "/a.mp3"); });
-    EXPECT_FALSE(added);
-    EXPECT_NE(said.find("not updated"), std::string::npos) << said;
-    EXPECT_TRUE(fs::is_symlink(folder / name));
-  }
-  EXPECT_FALSE(fs::exists(folder / "gone"));
-}
-
-TEST(FileReplacement, AWriteWaitsBoundedlyForAnotherProcesssLock) {
-  TempFolder folder;
-  const std::string ini = folder / "music.ini";
-  writeFile(ini, kHeader);
-  auto [outcome, held] = FileLock::acquire(ini, std::chrono::milliseconds(0));
-  ASSERT_EQ(outcome, FileLock::Outcome::locked);
-  // flock belongs to the open file, so a second process is needed to be kept out.
-  const pid_t child = fork();
-  if (child == 0) {
-    const bool added = PlaylistFile(ini).add("B", "/b.mp3");
-    _exit(added ? 1 : 0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "added while the lock was held";
-  EXPECT_EQ(readFile(ini), kHeader);
-  held.reset();
-  EXPECT_TRUE(PlaylistFile(ini).add("B", "/b.mp3"));
-  EXPECT_EQ(readFile(ini), kHeader + "B=/b.mp3\r\n");
+  EXPECT_TRUE(isStillReadOnly(ini));
 }
 
 TEST(FileReplacement, UpdateTellsTheVersionsItFoundAndLeft) {

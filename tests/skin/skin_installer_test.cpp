@@ -1,9 +1,6 @@
 #include "skin/skin_installer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -15,14 +12,20 @@
 #include "platform/external_libraries.h"
 #include "platform/file_io.h"
 #include "skin/skin_catalogue.h"
+#include "tests/skin/library_entry.h"
+#include "tests/skin/loaded_library.h"
 #include "tests/skin/skin_test_folder.h"
 
 namespace ravelko {
 namespace {
 
+using testing_support::EntryState;
+using testing_support::ExistingEntry;
 using testing_support::isMapped;
 using testing_support::recordOfLoaded;
 using testing_support::ScratchFolder;
+using testing_support::setOldTime;
+using testing_support::stateOf;
 
 const Text kMissingExport =
     textFromUtf8("无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”");
@@ -42,119 +45,89 @@ class SkinInstallerTest : public testing::Test {
   }
 
   std::vector<Text> fatalMessages_;
+  // The run folder. A member, so that it goes after TearDown has released
+  // the libraries loaded from it: Windows keeps a loaded library's file.
+  const ScratchFolder folder_;
 };
 
 TEST_F(SkinInstallerTest, FirstDeployWritesTheCarriedImageByteForByte) {
-  ScratchFolder folder;
-  installerIn(folder.path()).deployLibrary();
-  ByteSet written = readWholeFile(folder.library());
+  installerIn(folder_.path()).deployLibrary();
+  ByteSet written = readWholeFile(folder_.library());
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written, image());
   // It is the library itself, ready to load.
-  EXPECT_EQ(std::string(written.begin(), written.begin() + 4),
-            "\x7f"
-            "ELF");
+  const std::string_view magic = testing_support::loadableLibraryMagic();
+  EXPECT_EQ(std::string(written.begin(), written.begin() + magic.size()), magic);
 }
 
 TEST_F(SkinInstallerTest, DeployIntoAFolderThatCannotBeWrittenIsSilent) {
-  ScratchFolder folder;
-  std::string missing = folder.path() + "/no/such/folder";
+  std::string missing = folder_.path() + "/no/such/folder";
   installerIn(missing).deployLibrary();
   EXPECT_FALSE(std::filesystem::exists(missing));
   EXPECT_TRUE(fatalMessages_.empty());
 }
 
-struct EntryState {
-  bool exists = false;
-  mode_t mode = 0;
-  off_t size = 0;
-  timespec modified{};
-  ByteSet content;
-};
-
-EntryState stateOf(const std::string& path) {
-  EntryState state;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return state;
-  state.exists = true;
-  state.mode = st.st_mode;
-  state.size = st.st_size;
-  state.modified = st.st_mtim;
-  state.content = readWholeFile(path);
-  return state;
-}
-
-void setOldTime(const std::string& path) {
-  // A time far in the past, so a rewrite cannot hide within the clock's grain.
-  const timespec times[2] = {{946684800, 0}, {946684800, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
-
-struct ExistingEntry {
-  const char* name;
-  std::function<void(const std::string& path)> make;
-};
-
 class SkinInstallerKeeps : public SkinInstallerTest,
                            public testing::WithParamInterface<ExistingEntry> {};
 
 TEST_P(SkinInstallerKeeps, AnEntryOfTheLibrarysName) {
-  ScratchFolder folder;
-  GetParam().make(folder.library());
-  setOldTime(folder.library());
-  EntryState before = stateOf(folder.library());
+  GetParam().make(folder_.library());
+  setOldTime(folder_.library());
+  EntryState before = stateOf(folder_.library());
   ASSERT_TRUE(before.exists);
 
-  installerIn(folder.path()).deployLibrary();
+  installerIn(folder_.path()).deployLibrary();
 
-  EntryState after = stateOf(folder.library());
-  EXPECT_EQ(after.mode, before.mode);
+  EntryState after = stateOf(folder_.library());
+  EXPECT_EQ(after.kind, before.kind);
   EXPECT_EQ(after.size, before.size);
   EXPECT_EQ(after.content, before.content);
-  EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
-  EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+  EXPECT_EQ(after.modifiedNs, before.modifiedNs);
 }
 
-const ExistingEntry kExistingEntries[] = {
-    {"ZeroLengthFile", [](const std::string& p) { createFileWith(p, {}); }},
-    {"ForeignFile",
-     [](const std::string& p) {
-       createFileWith(p, {'M', 'Z', 0x90, 0, 1, 2});
-     }},
-    {"EarlierDeploy",
-     [](const std::string& p) {
-       std::span<const std::uint8_t> image = skinLibraryImage();
-       createFileWith(p, ByteSet(image.begin(), image.end()));
-     }},
-    {"ReadOnlyFile",
-     [](const std::string& p) {
-       createFileWith(p, {1, 2, 3});
-       chmod(p.c_str(), 0400);
-     }},
-    {"Folder",
-     [](const std::string& p) {
-       mkdir(p.c_str(), 0755);
-       createFileWith(p + "/inside", {'x'});
-     }},
-    {"DanglingLink", [](const std::string& p) { ASSERT_EQ(symlink("nowhere", p.c_str()), 0); }},
-};
+std::vector<ExistingEntry> existingEntries() {
+  std::vector<ExistingEntry> entries = {
+      {"ZeroLengthFile", [](const std::string& p) { createFileWith(p, {}); }},
+      {"ForeignFile",
+       [](const std::string& p) {
+         createFileWith(p, {'M', 'Z', 0x90, 0, 1, 2});
+       }},
+      {"EarlierDeploy",
+       [](const std::string& p) {
+         std::span<const std::uint8_t> image = skinLibraryImage();
+         createFileWith(p, ByteSet(image.begin(), image.end()));
+       }},
+      {"ReadOnlyFile",
+       [](const std::string& p) {
+         createFileWith(p, {1, 2, 3});
+         testing_support::makeReadOnly(p);
+       }},
+      {"Folder",
+       [](const std::string& p) {
+         std::filesystem::create_directory(p);
+         createFileWith(p + "/inside", {'x'});
+       }},
+  };
+  for (const ExistingEntry& entry : testing_support::entriesOnlyThisSystemHas()) {
+    entries.push_back(entry);
+  }
+  return entries;
+}
 
-INSTANTIATE_TEST_SUITE_P(Entries, SkinInstallerKeeps, testing::ValuesIn(kExistingEntries),
+INSTANTIATE_TEST_SUITE_P(Entries, SkinInstallerKeeps, testing::ValuesIn(existingEntries()),
                          [](const testing::TestParamInfo<ExistingEntry>& info) {
                            return std::string(info.param.name);
                          });
 
 TEST_F(SkinInstallerTest, SecondDeployLeavesTheFirstOnesFileUntouched) {
-  ScratchFolder folder;
-  SkinInstaller installer = installerIn(folder.path());
+  SkinInstaller installer = installerIn(folder_.path());
   installer.deployLibrary();
-  setOldTime(folder.library());
-  EntryState first = stateOf(folder.library());
-  installerIn(folder.path()).deployLibrary();
-  EntryState second = stateOf(folder.library());
+  setOldTime(folder_.library());
+  EntryState first = stateOf(folder_.library());
+  installerIn(folder_.path()).deployLibrary();
+  EntryState second = stateOf(folder_.library());
   EXPECT_EQ(second.content, image());
-  EXPECT_EQ(second.modified.tv_sec, first.modified.tv_sec);
-  EXPECT_EQ(second.modified.tv_nsec, first.modified.tv_nsec);
+  EXPECT_EQ(second.modifiedNs, first.modifiedNs);
 }
 
 struct SkinNumberCase {
@@ -166,12 +139,11 @@ class SkinInstallerPasses : public SkinInstallerTest,
                             public testing::WithParamInterface<SkinNumberCase> {};
 
 TEST_P(SkinInstallerPasses, TheSkinOfItsNumberOrNothing) {
-  ScratchFolder folder;
-  std::filesystem::copy_file(ATTACH_RECORDER, folder.library());
-  installerIn(folder.path()).installAndApply(GetParam().number);
+  std::filesystem::copy_file(ATTACH_RECORDER, folder_.library());
+  installerIn(folder_.path()).installAndApply(GetParam().number);
 
   EXPECT_TRUE(fatalMessages_.empty());
-  const AttachRecord* record = recordOfLoaded(folder.library());
+  const AttachRecord* record = recordOfLoaded(folder_.library());
   ASSERT_NE(record, nullptr) << "the library was not loaded, or not kept loaded";
   EXPECT_EQ(record->calls, 1);
   std::span<const std::uint8_t> skin = skinCatalogue(GetParam().number);
@@ -204,11 +176,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, SkinInstallerPasses, testing::ValuesIn(kSkinNu
 
 TEST_F(SkinInstallerTest, DeploysBeforeItCalls) {
   // An empty folder: the library the installer writes is the one it loads.
-  ScratchFolder folder;
-  installerIn(folder.path()).installAndApply(0);
+  installerIn(folder_.path()).installAndApply(0);
   EXPECT_TRUE(fatalMessages_.empty());
-  EXPECT_EQ(readWholeFile(folder.library()), image());
-  EXPECT_TRUE(isMapped(folder.library()));
+  EXPECT_EQ(readWholeFile(folder_.library()), image());
+  EXPECT_TRUE(isMapped(folder_.library()));
 }
 
 struct UnloadableCase {
@@ -220,15 +191,14 @@ class SkinInstallerFails : public SkinInstallerTest,
                            public testing::WithParamInterface<UnloadableCase> {};
 
 TEST_P(SkinInstallerFails, WithTheFatalMessageAndNoCall) {
-  ScratchFolder scratch;
-  std::string folder = scratch.path() + "/run";
-  GetParam().make(folder);
-  installerIn(folder).installAndApply(10);
+  std::string run = folder_.path() + "/run";
+  GetParam().make(run);
+  installerIn(run).installAndApply(10);
   ASSERT_EQ(fatalMessages_.size(), 1u);
   EXPECT_EQ(fatalMessages_[0], kMissingExport);
   // Nothing of that name stays loaded: neither a module without the export
   // nor anything else.
-  EXPECT_FALSE(isMapped(folder + "/SkinH_EL.dll"));
+  EXPECT_FALSE(isMapped(run + "/SkinH_EL.dll"));
 }
 
 const UnloadableCase kUnloadable[] = {
@@ -236,22 +206,22 @@ const UnloadableCase kUnloadable[] = {
     {"FolderNotWritable", [](const std::string&) {}},
     {"ZeroLengthFile",
      [](const std::string& f) {
-       mkdir(f.c_str(), 0755);
+       std::filesystem::create_directory(f);
        createFileWith(f + "/SkinH_EL.dll", {});
      }},
     {"ForeignFile",
      [](const std::string& f) {
-       mkdir(f.c_str(), 0755);
+       std::filesystem::create_directory(f);
        createFileWith(f + "/SkinH_EL.dll", {'M', 'Z', 0x90, 0});
      }},
     {"FolderOfThatName",
      [](const std::string& f) {
-       mkdir(f.c_str(), 0755);
-       mkdir((f + "/SkinH_EL.dll").c_str(), 0755);
+       std::filesystem::create_directory(f);
+       std::filesystem::create_directory(f + "/SkinH_EL.dll");
      }},
     {"LibraryWithoutTheExport",
      [](const std::string& f) {
-       mkdir(f.c_str(), 0755);
+       std::filesystem::create_directory(f);
        std::filesystem::copy_file(NO_EXPORT_LIBRARY, f + "/SkinH_EL.dll");
      }},
 };

@@ -20,7 +20,7 @@
 
 #include "skin/library/skin_library_abi.h"
 #include "skin/skin_catalogue.h"
-#include "tests/skin/skin_test_folder.h"
+#include "tests/skin/loaded_library.h"
 
 namespace ravelko {
 namespace {

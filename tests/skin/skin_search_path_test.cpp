@@ -1,11 +1,9 @@
 // The system's library search of this program holds a stand-in SkinH_EL.dll
-// (through LD_LIBRARY_PATH, which also holds where a sanitizer's dlopen
-// interceptor hides the caller's run path), so that the bare name resolves.
+// (each system's main puts SEARCH_DIR there), so that the bare name resolves
+// when the entry in the run folder will not load.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "platform/encoding.h"
@@ -13,6 +11,7 @@
 #include "platform/file_io.h"
 #include "skin/skin_catalogue.h"
 #include "skin/skin_installer.h"
+#include "tests/skin/loaded_library.h"
 #include "tests/skin/skin_test_folder.h"
 
 namespace ravelko {
@@ -48,7 +47,7 @@ TEST_P(SkinInstallerSearches, WhenTheRunFolderEntryWillNotLoad) {
 }
 
 const Case kCases[] = {
-    {"Folder", [](const std::string& e) { mkdir(e.c_str(), 0755); }},
+    {"Folder", [](const std::string& e) { std::filesystem::create_directory(e); }},
     {"ZeroLengthFile", [](const std::string& e) { createFileWith(e, {}); }},
 };
 
@@ -59,15 +58,3 @@ INSTANTIATE_TEST_SUITE_P(Entries, SkinInstallerSearches, testing::ValuesIn(kCase
 
 }  // namespace
 }  // namespace ravelko
-
-int main(int argc, char** argv) {
-  // The loader reads LD_LIBRARY_PATH once, at start: set it and start again.
-  const char* path = getenv("LD_LIBRARY_PATH");
-  if (path == nullptr || std::string(path) != SEARCH_DIR) {
-    setenv("LD_LIBRARY_PATH", SEARCH_DIR, 1);
-    execv("/proc/self/exe", argv);
-    return 127;
-  }
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,26 +1,37 @@
-// Scratch folders and loaded-library checks shared by the installer tests.
+// Scratch folders for the installer tests: the folder the program runs from,
+// where the installer writes and loads SkinH_EL.dll.
 #pragma once
 
-#include <dlfcn.h>
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <random>
+#include <stdexcept>
 #include <string>
-
-#include "tests/skin/doubles/attach_record.h"
+#include <system_error>
 
 namespace ravelko::testing_support {
 
-// A fresh folder under /tmp, removed with everything in it at the end.
+// A fresh folder in the system's temporary folder, removed with everything
+// in it at the end.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    char pattern[] = "/tmp/ravelko-skin.XXXXXX";
-    path_ = mkdtemp(pattern);
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = base / ("ravelko-skin." + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a scratch folder");
   }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  ~ScratchFolder() {
+    // A read-only file could not be removed on Windows: write permission back first.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ignored);
+  }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
@@ -30,24 +41,5 @@ class ScratchFolder {
  private:
   std::string path_;
 };
-
-// Whether a file is mapped into this process (a loaded library).
-inline bool isMapped(const std::string& path) {
-  std::ifstream maps("/proc/self/maps");
-  std::stringstream all;
-  all << maps.rdbuf();
-  return all.str().find(path) != std::string::npos;
-}
-
-// The record of the stand-in library loaded from path, or nullptr when it is
-// not loaded.
-inline const AttachRecord* recordOfLoaded(const std::string& path) {
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) return nullptr;
-  auto recorded = reinterpret_cast<RecordedAttachFunction>(dlsym(handle, "recordedAttach"));
-  const AttachRecord* record = recorded ? recorded() : nullptr;
-  dlclose(handle);  // only drops the reference NOLOAD took
-  return record;
-}
 
 }  // namespace ravelko::testing_support

@@ -1,14 +1,13 @@
 // A stand-in SkinH_EL.dll that records its calls instead of skinning.
 #include "tests/skin/doubles/attach_record.h"
+#include "tests/skin/doubles/double_export.h"
 
 namespace {
 AttachRecord record;
 }
 
-extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(const unsigned char* data,
-                                                                      int size, const char* text,
-                                                                      int reserved1, int reserved2,
-                                                                      int reserved3) {
+DOUBLE_EXPORT int SkinH_AttachRes(const unsigned char* data, int size, const char* text,
+                                  int reserved1, int reserved2, int reserved3) {
   ++record.calls;
   record.data = data;
   record.size = size;
@@ -20,6 +19,4 @@ extern "C" __attribute__((visibility("default"))) int SkinH_AttachRes(const unsi
   return 0;
 }
 
-extern "C" __attribute__((visibility("default"))) const AttachRecord* recordedAttach() {
-  return &record;
-}
+DOUBLE_EXPORT const AttachRecord* recordedAttach() { return &record; }

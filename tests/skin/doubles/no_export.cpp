@@ -1,2 +1,4 @@
 // A loadable library named like the skinning library but without its export.
-extern "C" __attribute__((visibility("default"))) int SkinH_Attach() { return 0; }
+#include "tests/skin/doubles/double_export.h"
+
+DOUBLE_EXPORT int SkinH_Attach() { return 0; }
