@@ -197,10 +197,11 @@ TEST(AudioPlayer, EmptyPathSilencesTheClipAndEmptiesTheSlot) {
 
   player.play("");
   EXPECT_EQ(player.current(), nullptr);
-  // A worker the machine held inside a read for longer than the player waits
-  // is handed to the reaper rather than joined; it closes the output when it
-  // comes out, and nothing sounds meanwhile (the output was reset).
-  for (int i = 0; i < 500 && player.playersLeftToJoin() > 0; ++i) std::this_thread::sleep_for(10ms);
+  // The clip's worker closes the output as it winds down: on its kept
+  // thread, or, when the machine held it inside a read for longer than the
+  // player waits, on the reaper. Nothing sounds meanwhile (the output was
+  // reset), and nothing comes after the close.
+  ASSERT_TRUE(outputs.log(0)->waitFor(Kind::kClose));
   EXPECT_EQ(outputs.log(0)->events().back().kind, Kind::kClose);
   EXPECT_EQ(outputs.made(), 1u);
 }
