@@ -5,6 +5,7 @@
 #include <set>
 
 #include "board/board_file.h"
+#include "board/sound_library.h"
 #include "board/cell_customisation.h"
 #include "platform/file_io.h"
 
@@ -18,5 +19,9 @@ struct BoardOnDisk {
 
 // Waits on the file system: a worker's job.
 BoardOnDisk readBoardOnDisk(const BoardFile& file);
+
+// The reading after a change of board.ini, with the copies no cell plays
+// any more removed from sounds: a worker's job, after each change.
+BoardOnDisk readAfterChange(const BoardFile& file, const SoundLibrary& sounds);
 
 }  // namespace ravelko

@@ -34,8 +34,7 @@ class CaptionDialog : public ModalDialog {
     if (id == IDOK && edit_ != nullptr) {
       std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit_)) + 1, L'\0');
       text.resize(static_cast<std::size_t>(GetWindowTextW(edit_, text.data(), static_cast<int>(text.size()))));
-      text = trimmedCaption(text);
-      if (!text.empty()) chosen_ = text;
+      chosen_ = text;
     }
     if (id == IDOK || id == IDCANCEL) end();
   }

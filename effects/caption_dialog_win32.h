@@ -9,8 +9,7 @@
 
 namespace ravelko {
 
-// The text the host confirmed, trimmed of blanks at both ends; nothing when
-// they cancelled or left it blank.
+// The text the host confirmed, as typed; nothing when they cancelled.
 std::optional<std::wstring> askCaption(HWND owner, const std::wstring& current);
 
 // The text with blanks (also the ideographic space) cut from both ends.

@@ -17,8 +17,6 @@
 namespace ravelko {
 namespace {
 
-constexpr std::chrono::seconds kFreshCopyGrace{30};
-
 // The one local file a drag carries, if that is what it carries.
 std::optional<std::string> droppedFile(const QMimeData* data) {
   if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
@@ -51,15 +49,13 @@ OwnBoard::~OwnBoard() {
   if (pending_ > 0) QApplication::restoreOverrideCursor();
 }
 
-BoardOnDisk OwnBoard::read() const { return readBoardOnDisk(file_); }
-
 void OwnBoard::start() {
   follower_ = FileFollower::of<BoardOnDisk>(
-      file_.iniPath(), [this] { return read(); },
+      file_.iniPath(), [this] { return readBoardOnDisk(file_); },
       [this](const BoardOnDisk& reading) { show(reading); });
   ++pending_;
   worker_.post([this](const std::atomic<bool>&) {
-    QMetaObject::invokeMethod(this, [this, reading = read()] {
+    QMetaObject::invokeMethod(this, [this, reading = readBoardOnDisk(file_)] {
       --pending_;
       follower_->saw(reading.stamp);
       show(reading);
@@ -82,11 +78,7 @@ void OwnBoard::change(std::function<Result(const std::atomic<bool>&, UpdateStamp
                    const std::atomic<bool>& ending) {
     UpdateStamps stamps;
     Result result = work(ending, &stamps);
-    BoardOnDisk reading = read();
-    // Copies no cell plays any more go; a copy another board has just made
-    // and not yet written into board.ini (a write waits at most
-    // BoardFile::kLockWait) is spared.
-    sounds_.removeUnused(soundsInUse(reading.cells), kFreshCopyGrace);
+    BoardOnDisk reading = readAfterChange(file_, sounds_);
     QMetaObject::invokeMethod(this, [this, done, busyCursor, result = std::move(result), stamps,
                                      reading = std::move(reading)] {
       --pending_;

@@ -88,7 +88,6 @@ class OwnBoard : public QObject {
   template <typename Result>
   void change(std::function<Result(const std::atomic<bool>&, UpdateStamps*)> work,
               std::function<void(const Result&)> done, bool busyCursor = false);
-  BoardOnDisk read() const;
   void show(const BoardOnDisk& reading);
   void storeOrTell(std::function<BoardWrite(UpdateStamps*)> write);
 

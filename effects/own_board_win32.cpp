@@ -9,8 +9,6 @@
 namespace ravelko {
 namespace {
 
-constexpr std::chrono::seconds kFreshCopyGrace{30};
-
 // The cell menu's items, in the order they are shown.
 enum Item : UINT { kReplace, kRename, kRestore, kHotkey };
 
@@ -65,11 +63,7 @@ void OwnBoard::change(std::function<Result(const std::atomic<bool>&, UpdateStamp
                 busy](const std::atomic<bool>& ending) {
     UpdateStamps stamps;
     Result result = work(ending, &stamps);
-    BoardOnDisk reading = readBoardOnDisk(file_);
-    // Copies no cell plays any more go; a copy another board has just made
-    // and not yet written into board.ini (a write waits at most
-    // BoardFile::kLockWait) is spared.
-    sounds_.removeUnused(soundsInUse(reading.cells), kFreshCopyGrace);
+    BoardOnDisk reading = readAfterChange(file_, sounds_);
     window_.post([this, alive, done, busy, result = std::move(result), stamps,
                   reading = std::move(reading)] {
       if (alive.expired()) return;

@@ -206,22 +206,24 @@ LRESULT CALLBACK pageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-bool registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
+}  // namespace
+
+bool registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                         HBRUSH background) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = procedure;
   wc.hInstance = instance;
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = background;
   wc.lpszClassName = name;
   return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-}  // namespace
-
 bool registerControlClasses(HINSTANCE instance) {
-  return registerClass(instance, kLabelClass, controlProc) &&
-         registerClass(instance, kPictureClass, controlProc) &&
-         registerClass(instance, kTabPageClass, pageProc);
+  return registerWindowClass(instance, kLabelClass, controlProc) &&
+         registerWindowClass(instance, kPictureClass, controlProc) &&
+         registerWindowClass(instance, kTabPageClass, pageProc);
 }
 
 }  // namespace ravelko

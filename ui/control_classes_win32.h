@@ -29,4 +29,10 @@ struct ControlLook {
 // Registers the classes once per process. False when Windows refused.
 bool registerControlClasses(HINSTANCE instance);
 
+// Registers one window class of the program's own (the arrow pointer;
+// background: the brush that fills it, or none); true also when it was
+// registered before.
+bool registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                         HBRUSH background = nullptr);
+
 }  // namespace ravelko

@@ -23,7 +23,7 @@ COLORREF colourRef(std::uint32_t bbggrr, int systemColour) {
   return bbggrr == kDefaultColour ? GetSysColor(systemColour) : static_cast<COLORREF>(bbggrr);
 }
 
-bool registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
+bool registerMainWindowClass(HINSTANCE instance, WNDPROC procedure) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = procedure;
@@ -45,7 +45,7 @@ MainWindow::MainWindow(const WindowDescription& description, HINSTANCE instance,
       outerWidth_(description.outerWidth),
       outerHeight_(description.outerHeight) {
   layout_.setDpi(dpi);
-  if (!registerWindowClass(instance, windowProc) || !registerControlClasses(instance)) return;
+  if (!registerMainWindowClass(instance, windowProc) || !registerControlClasses(instance)) return;
   // The stored place is replaced by centring when the window is shown.
   window_ = CreateWindowExW(kWindowExStyle, kWindowClass, wideFromText(description.title).c_str(),
                             kWindowStyle, scaled(description.storedX), scaled(description.storedY),

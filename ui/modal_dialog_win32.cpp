@@ -1,21 +1,12 @@
 #include "ui/modal_dialog_win32.h"
 
+#include "ui/control_classes_win32.h"
+
 namespace ravelko {
 namespace {
 
 constexpr const wchar_t* kDialogClass = L"RavelkoDialog";
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-
-bool registerDialogClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kDialogClass;
-  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
 
 // The system's default GUI font at the owner's scale.
 HFONT dialogFont(UINT dpi) {
@@ -31,7 +22,10 @@ HFONT dialogFont(UINT dpi) {
 ModalDialog::ModalDialog(HWND owner, const std::wstring& title, int clientWidth, int clientHeight)
     : owner_(owner) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!registerDialogClass(instance, windowProc)) return;
+  if (!registerWindowClass(instance, kDialogClass, windowProc,
+                           reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1))) {
+    return;
+  }
   if (owner_ != nullptr) dpi_ = GetDpiForWindow(owner_);
   if (dpi_ == 0) dpi_ = 96;
   font_ = dialogFont(dpi_);
